@@ -119,9 +119,17 @@ void knownListSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond)->Complexity();
 }
 
+// The one-pass readers go one doubling further: their growth is the measure.
+void longerKnownListSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (const int plugins : {1000, 2000, 4000, 8000, 16000, 32000})
+        benchmark->Arg(plugins);
+    benchmark->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 BENCHMARK(BM_KnownListReadOneTypeAtATime)->Apply(knownListSizes);
-BENCHMARK(BM_KnownListReadInOnePass)->Apply(knownListSizes);
-BENCHMARK(BM_PluginSettingsRead)->Apply(knownListSizes);
+BENCHMARK(BM_KnownListReadInOnePass)->Apply(longerKnownListSizes);
+BENCHMARK(BM_PluginSettingsRead)->Apply(longerKnownListSizes);
 BENCHMARK(BM_ScanFindsAddedOneTypeAtATime)->Apply(knownListSizes);
 BENCHMARK(BM_ScanFindsAddedInOnePass)->Apply(knownListSizes);
 } // namespace

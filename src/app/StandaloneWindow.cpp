@@ -4,6 +4,7 @@
 #include "model/EditHistory.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsSaveFailures.h"
+#include "platform/StoredPath.h"
 #include "processor/PluginProcessor.h"
 #include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
@@ -119,6 +120,12 @@ StandaloneWindow::StandaloneWindow(Parts parts, juce::PropertiesFile* settings, 
         };
 
     mMenuModel.mRecentProjectsProvider = [this] { return ovra::app::recentProjectCandidates(mSettings); };
+    mMenuModel.mRecentLeftOutProvider = []
+    {
+        int leftOut = 0;
+        ovra::project::listProjectFiles(ovra::project::projectsFolder(), &leftOut);
+        return leftOut;
+    };
     mMenuModel.mDocumentsAccessDeniedProvider = [] {
         return ovra::project::isFolderAccessDenied(ovra::project::projectsFolder());
     };
@@ -634,6 +641,6 @@ void StandaloneWindow::recordRecentProject()
         return;
     mLastRecentPath = path;
     if (mSettings != nullptr)
-        ovra::app::storeRecentProject(*mSettings, path);
+        ovra::app::storeRecentProject(*mSettings, ovra::platform::storedPathText(mDocument->getFile()));
 }
 } // namespace ovra::app

@@ -59,7 +59,8 @@ bool changeSettingsFileLocked(juce::PropertiesFile& settings, const std::functio
 // Stores the window's bounds and full-screen state (skipped as above when the locks stay taken).
 bool storeWindowPlacement(juce::PropertiesFile& settings, juce::Rectangle<int> bounds, bool fullscreen);
 
-// Puts `path` at the head of the stored recent-projects list.
+// Puts `path` (a stored path: platform::storedPathText) at the head of the stored recent-projects
+// list.
 bool storeRecentProject(juce::PropertiesFile& settings, const juce::String& path);
 
 // What Open Recent offers: the stored recent entries, then the saved projects of the projects

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "platform/StoredPath.h"
 #include "platform/Utf8Text.h"
 
 #include <optional>
@@ -56,13 +57,17 @@ void writeLines(const juce::File& marker, const juce::StringArray& lines)
 
 juce::StringArray readEntries(const juce::File& marker)
 {
-    return readLines(marker, false).value_or(juce::StringArray());
+    juce::StringArray entries;
+    for (const auto& line : readLines(marker, false).value_or(juce::StringArray()))
+        if (const auto item = platform::textOfStoredPath(line))
+            entries.add(*item);
+    return entries;
 }
 
 void appendEntry(const juce::File& marker, const juce::String& item)
 {
     auto lines = readLines(marker, true).value_or(juce::StringArray());
-    lines.add(item);
+    lines.add(platform::storedPathTextOfText(item));
     writeLines(marker, lines);
 }
 
@@ -74,8 +79,11 @@ void removeEntries(const juce::File& marker, const juce::StringArray& items)
     const std::unordered_set<juce::String> removed(items.begin(), items.end());
     juce::StringArray kept;
     for (const auto& line : *current)
-        if (removed.count(line) == 0)
+    {
+        const auto item = platform::textOfStoredPath(line);
+        if (removed.count(line) == 0 && (!item || removed.count(*item) == 0))
             kept.add(line);
+    }
     if (kept != *current || kept.isEmpty())
         writeLines(marker, kept);
 }

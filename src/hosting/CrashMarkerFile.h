@@ -5,7 +5,8 @@
 namespace ovra::hosted
 {
 // The scan's crash marker: one line (ended by CR LF) per plug-in file or identifier being
-// scanned at the moment, so that after a crash of the whole program the next scan knows which
+// scanned at the moment, each as a stored path (platform/StoredPath.h: a line break or a byte
+// that is not text in it is escaped), so that after a crash of the whole program the next scan knows which
 // items were in progress. Every change replaces the file atomically.
 //
 // A marker that cannot be read as a list (not UTF-8 text, or larger than maxMarkerBytes) is

@@ -1,5 +1,6 @@
 #include "hosting/CreationTrials.h"
 
+#include "platform/FolderListing.h"
 #include "platform/LogLine.h"
 
 #include <string_view>
@@ -58,12 +59,18 @@ juce::String CreationTrials::fileStamp(const juce::String& fileOrIdentifier)
         // the walk stops at a few hundred all the same.
         constexpr int filesMax = 256;
         int seen = 0;
-        for (const auto& entry : juce::RangedDirectoryIterator(file, true, "*", juce::File::findFiles))
-        {
-            stamp << stampOf(entry.getFile());
-            if (++seen >= filesMax)
-                break;
-        }
+        const auto tally = platform::walkFolder(file,
+                                                [&](const platform::ListedEntry& entry)
+                                                {
+                                                    if (entry.isFolder)
+                                                        return platform::WalkStep::carryOn;
+                                                    stamp << stampOf(entry.file);
+                                                    return ++seen >= filesMax ? platform::WalkStep::stop
+                                                                              : platform::WalkStep::carryOn;
+                                                });
+        // Names that are not text cannot be stamped one by one; how many there are can.
+        if (tally.namesNotText > 0)
+            stamp << "names not text: " << tally.namesNotText << "\n";
     }
     return juce::String::toHexString(stamp.hashCode64()) + ":" + juce::String(stamp.length());
 }

@@ -1,7 +1,7 @@
 #include "hosting/KnownPluginTypes.h"
 
-#include <map>
-#include <tuple>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 // The list's types are set whole through its own members below; their names and meaning are
@@ -45,26 +45,43 @@ template struct KnownListMemberOf<KnownListTypes, &juce::KnownPluginList::types>
 template struct KnownListMemberOf<KnownListBlacklist, &juce::KnownPluginList::blacklist>;
 template struct KnownListMemberOf<KnownListTypesLock, &juce::KnownPluginList::typesArrayLock>;
 
-// The order of the key isDuplicateOf compares: two descriptions are duplicates exactly when
-// neither is before the other.
-struct KnownTypeKeyLess
+// The key isDuplicateOf compares: two descriptions are duplicates exactly when their files or
+// identifiers and both unique ids are equal. Kept in a hash table, so that finding a type's
+// place costs the same however long the list is.
+struct KnownTypeKeyHash
+{
+    size_t operator()(const juce::PluginDescription* type) const
+    {
+        auto hash = std::hash<juce::String>()(type->fileOrIdentifier);
+        for (const int id : {type->deprecatedUid, type->uniqueId})
+            hash ^= std::hash<int>()(id) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+        return hash;
+    }
+};
+
+struct KnownTypeKeyEqual
 {
     bool operator()(const juce::PluginDescription* a, const juce::PluginDescription* b) const
     {
-        return std::tie(a->fileOrIdentifier, a->deprecatedUid, a->uniqueId) <
-               std::tie(b->fileOrIdentifier, b->deprecatedUid, b->uniqueId);
+        return a->fileOrIdentifier == b->fileOrIdentifier && a->deprecatedUid == b->deprecatedUid
+               && a->uniqueId == b->uniqueId;
     }
 };
 
 // The place of each key in a list of types.
-using KnownTypePlaces = std::map<const juce::PluginDescription*, size_t, KnownTypeKeyLess>;
+using KnownTypePlaces =
+    std::unordered_map<const juce::PluginDescription*, size_t, KnownTypeKeyHash, KnownTypeKeyEqual>;
 
 // Types arriving one by one: a key seen before overwrites its first place, a new one takes the
 // next. The places point into `types`, which never grows past the reserve it was given.
 class FirstPlaces
 {
 public:
-    explicit FirstPlaces(size_t most) { mTypes.reserve(most); }
+    explicit FirstPlaces(size_t most)
+    {
+        mTypes.reserve(most);
+        mPlaces.reserve(most);
+    }
 
     // False when the key was there already.
     bool add(const juce::PluginDescription& type)
@@ -98,19 +115,23 @@ private:
 };
 } // namespace
 
-KnownPluginContent readKnownPluginsXml(const juce::XmlElement& xml)
+KnownPluginContent readKnownPluginsXml(const juce::XmlElement& xml, juce::StringArray* leftOut)
 {
     KnownPluginContent content;
     if (!xml.hasTagName("KNOWNPLUGINS"))
         return content;
     FirstPlaces types(static_cast<size_t>(xml.getNumChildElements()));
+    int place = 0;
     for (auto* element : xml.getChildIterator())
     {
+        ++place;
         juce::PluginDescription type;
         if (element->hasTagName("BLACKLISTED"))
             content.blacklist.add(element->getStringAttribute("id"));
         else if (type.loadFromXml(*element))
             types.add(type);
+        else if (leftOut != nullptr)
+            leftOut->add("entry " + juce::String(place));
     }
     types.moveReversedInto(content.types);
     return content;
@@ -142,6 +163,7 @@ int addKnownTypes(juce::KnownPluginList& list, const juce::Array<juce::PluginDes
         const juce::ScopedLock lock(list.*knownListMember(KnownListTypesLock{}));
         auto& types = list.*knownListMember(KnownListTypes{});
         KnownTypePlaces held;
+        held.reserve(static_cast<size_t>(types.size()));
         for (int i = 0; i < types.size(); ++i)
             held.emplace(&types.getReference(i), static_cast<size_t>(i)); // the first of a key stays
         FirstPlaces fresh(static_cast<size_t>(found.size()));

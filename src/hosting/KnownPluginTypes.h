@@ -14,13 +14,14 @@ namespace ovra::hosted
 // The types and the blacklist of the framework's stored form of the list ("KNOWNPLUGINS"), as
 // KnownPluginList::recreateFromXml leaves them: each key once, at the place of its first entry,
 // with the last entry's description, the list reversed (each type went first as it came); every
-// "BLACKLISTED" id in order. Another element gives an empty list.
+// "BLACKLISTED" id in order. Another element gives an empty list. An entry that is no plug-in
+// the framework can read is left out, and its place ("entry 3") added to `leftOut` when given.
 struct KnownPluginContent
 {
     juce::Array<juce::PluginDescription> types;
     juce::StringArray blacklist;
 };
-KnownPluginContent readKnownPluginsXml(const juce::XmlElement& xml);
+KnownPluginContent readKnownPluginsXml(const juce::XmlElement& xml, juce::StringArray* leftOut = nullptr);
 
 // Makes the list hold exactly `content`, as recreateFromXml does, and tells its listeners when
 // it did something (it held a type or a blacklisted item before, or holds a type now).

@@ -11,7 +11,8 @@
 
 namespace ovra
 {
-// The extra scan folders and the formats to scan (an empty list means every format).
+// The extra scan folders, each as a stored path (platform/StoredPath.h), and the formats to scan
+// (an empty list means every format).
 struct ScanConfig
 {
     juce::StringArray searchPaths;

@@ -43,6 +43,7 @@ void ScanController::beginRun()
     mCancelled.store(false);
     mHelperUnavailable.store(false);
     mStandaloneOnly.store(false);
+    mLastNamesNotText.store(0);
     mRunning.store(true);
     {
         const juce::SpinLock::ScopedLockType lock(mItemLock);
@@ -143,6 +144,7 @@ void ScanController::run()
     mCancelled.store(result.cancelled);
     mHelperUnavailable.store(result.helperUnavailable);
     mStandaloneOnly.store(result.standaloneOnly);
+    mLastNamesNotText.store(result.namesNotText);
     {
         const juce::SpinLock::ScopedLockType lock(mItemLock);
         mLastFailedItems = result.failedItems;

@@ -68,6 +68,9 @@ public:
     // The items the last run failed on (blacklisted, or holding no plug-in), in the order they
     // ended; empty while a run is going on.
     juce::StringArray lastFailedItems() const;
+    // The entries of the plug-in folders the last run passed over because their names are not
+    // UTF-8 text (ScanResult::namesNotText).
+    int lastNamesNotText() const noexcept { return mLastNamesNotText.load(); }
     void setCompletionCallback(CompletionCallback callback);
     void offerFirstRunScanIfNeeded(juce::Component* parent);
 
@@ -100,6 +103,7 @@ private:
     std::atomic<bool> mHelperUnavailable{false};
     std::atomic<bool> mStandaloneOnly{false};
     std::atomic<int> mFinishedRuns{0};
+    std::atomic<int> mLastNamesNotText{0};
     mutable juce::SpinLock mItemLock;
     juce::String mCurrentItem;
     juce::StringArray mLastFailedItems; // under mItemLock too

@@ -2,6 +2,7 @@
 
 #include "effects/Effect.h"
 #include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 #include "platform/XmlText.h"
 
 #include <array>
@@ -66,7 +67,7 @@ juce::MemoryBlock makeTrialRequest(const juce::String& formatName, const juce::S
     appendField(message, juce::String(settings.blockSize));
     appendField(message, settings.instrument ? "instrument" : "effect");
     appendField(message,
-                settings.description.createXml()->toString(juce::XmlElement::TextFormat().singleLine()));
+                platform::xmlText(*settings.description.createXml(), juce::XmlElement::TextFormat().singleLine()));
     appendField(message, settings.state.toBase64Encoding());
     if (settings.editor)
         appendField(message, editorField);
@@ -114,10 +115,12 @@ Request parseRequest(const juce::MemoryBlock& message)
 
 juce::String makeScanReply(const juce::OwnedArray<juce::PluginDescription>& found)
 {
+    // A plug-in's names are outside text (a VST3 class name is UTF-16 and may hold half of a
+    // surrogate pair): written as they can be, or the whole reply would be refused.
     juce::XmlElement list("LIST");
-    for (auto* description : found)
-        list.addChildElement(description->createXml().release());
-    return list.toString();
+    for (int i = found.size(); --i >= 0;)
+        list.prependChildElement(found.getUnchecked(i)->createXml().release());
+    return platform::xmlText(list);
 }
 
 void readScanReply(const juce::MemoryBlock& reply, juce::OwnedArray<juce::PluginDescription>& found)
@@ -138,7 +141,7 @@ juce::String makeTrialReply(bool ok, const juce::String& error)
     juce::XmlElement trial("TRIAL");
     trial.setAttribute("ok", ok ? 1 : 0);
     trial.setAttribute("error", error);
-    return trial.toString();
+    return platform::xmlText(trial);
 }
 
 TrialReply readTrialReply(const juce::MemoryBlock& reply)

@@ -3,7 +3,9 @@
 #include "hosting/CrashMarkerFile.h"
 #include "hosting/KnownPluginTypes.h"
 #include "hosting/PluginSettings.h"
+#include "platform/FolderListing.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/StoredPath.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,6 +15,31 @@ namespace ovra
 {
 namespace
 {
+// The format's plug-in files below the folders of `path`, as its own search finds them (an
+// entry that may hold a plug-in of the format is taken and not gone into, any other folder is
+// gone into), listed by the program's own layer: the framework's search makes a string of every
+// name it meets, a readme in Latin-1 beside a bundle included. Names that are not UTF-8 text are
+// added to namesNotText.
+juce::StringArray pluginFilesBelow(juce::AudioPluginFormat& format, const juce::FileSearchPath& path,
+                                   int& namesNotText)
+{
+    juce::StringArray found;
+    for (int i = 0; i < path.getNumPaths(); ++i)
+    {
+        const auto tally = platform::walkFolder(path[i],
+                                                [&](const platform::ListedEntry& entry)
+                                                {
+                                                    const auto item = entry.file.getFullPathName();
+                                                    if (!format.fileMightContainThisPluginType(item))
+                                                        return platform::WalkStep::carryOn;
+                                                    found.addIfNotAlreadyThere(item);
+                                                    return platform::WalkStep::passOver;
+                                                });
+        namesNotText += tally.namesNotText;
+    }
+    return found;
+}
+
 struct ScanItem
 {
     juce::String formatName;
@@ -224,8 +251,9 @@ void ScanRunner::applyCrashMarker(const std::function<bool()>& shouldStop)
     hosted::crashmarker::removeEntries(marker, entries);
 }
 
-std::vector<ScanWork> ScanRunner::collectWork(bool onlyChanged)
+std::vector<ScanWork> ScanRunner::collectWork(bool onlyChanged, int* namesNotText)
 {
+    int notText = 0;
     std::vector<ScanWork> work;
     const auto blacklist = mSettings.blacklistCopy();
     juce::StringArray knownBlacklist;
@@ -241,10 +269,11 @@ std::vector<ScanWork> ScanRunner::collectWork(bool onlyChanged)
         if (!enabled.isEmpty() && !enabled.contains(format->getName()))
             continue;
         auto path = format->getDefaultLocationsToSearch();
+        // A folder of any name: one whose name is not text is reached through a folder link.
         for (const auto& folder : mSettings.searchPaths())
-            if (folder.isNotEmpty() && juce::File::isAbsolutePath(folder))
-                path.addIfNotAlreadyThere(juce::File(folder));
-        const auto found = format->searchPathsForPlugins(path, true, false);
+            if (const auto usable = platform::fileOfStoredPath(folder); usable.usable())
+                path.addIfNotAlreadyThere(usable.file);
+        const auto found = pluginFilesBelow(*format, path, notText);
         ScanWork share{format->getName(), {}};
         for (const auto& item : found)
         {
@@ -257,6 +286,8 @@ std::vector<ScanWork> ScanRunner::collectWork(bool onlyChanged)
         if (!share.items.isEmpty())
             work.push_back(std::move(share));
     }
+    if (namesNotText != nullptr)
+        *namesNotText = notText;
     return work;
 }
 
@@ -289,8 +320,11 @@ ScanResult ScanRunner::scanAll(bool standalone, bool onlyChanged,
         return result;
     }
     const int removed = removeGoneTypes();
-    auto result = runWork(collectWork(onlyChanged), transports, itemTimeoutMs, relaunchLimit, callbacks);
+    int namesNotText = 0;
+    auto work = collectWork(onlyChanged, &namesNotText);
+    auto result = runWork(work, transports, itemTimeoutMs, relaunchLimit, callbacks);
     result.removed = removed;
+    result.namesNotText = namesNotText;
     if (removed > 0 && (result.cancelled || result.helperUnavailable))
         mSettings.save(); // a run that ended early stored nothing
     return result;

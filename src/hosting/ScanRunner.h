@@ -36,6 +36,9 @@ struct ScanResult
     int32_t failed = 0;
     juce::StringArray failedItems; // the files or identifiers of those items, in the order they ended
     int32_t removed = 0; // known plug-ins dropped because their files are gone
+    // Entries of the plug-in folders passed over because their names are not UTF-8 text (a
+    // folder of such a name counts once, whatever it holds).
+    int32_t namesNotText = 0;
     bool helperUnavailable = false;
     bool cancelled = false;
     bool standaloneOnly = false;
@@ -69,7 +72,7 @@ public:
                        const std::vector<IPluginScanTransport*>& transports, int timeoutMs, int relaunchLimit,
                        const ScanCallbacks& callbacks);
 
-    std::vector<ScanWork> collectWork(bool onlyChanged);
+    std::vector<ScanWork> collectWork(bool onlyChanged, int* namesNotText = nullptr);
     // Drops from the known list every plug-in of a scanned format whose file or bundle is gone;
     // returns how many. Each full or changed-only run does this before it scans.
     int removeGoneTypes();

@@ -234,6 +234,10 @@ void endAtCutWavHeader(const uint8_t* head, int got, int64_t position, int64_t r
     {
         facts.dataStart = facts.totalBytes;
         facts.declaredDataBytes = rf64 ? std::max<int64_t>(0, rf64DataBytes) : 0;
+        // RF64 steps over the data by the ds64 length from where the cut header leaves the
+        // stream, its end, as it does after a whole one.
+        if (rf64 && rf64DataBytes > std::numeric_limits<int64_t>::max() - facts.totalBytes - 1)
+            facts.damagedFormat = true;
     }
     else if (isWavMetadata(head))
     {

@@ -4,6 +4,7 @@
 
 #include "library/AudioFileTypes.h"
 #include "library/LibraryFolderWalk.h"
+#include "platform/StoredPath.h"
 
 #include <algorithm>
 #include <set>
@@ -31,13 +32,14 @@ void LibraryImportService::importFolderAsRoot(const juce::File& folder)
         return;
     importFolder(folder, true);
     // Organisation writes run before walks and batches: the root exists before its files do.
-    const auto path = folder.getFullPathName();
+    // Kept as the system's path (platform/StoredPath.h): a folder of any name is found again.
+    const auto path = platform::storedPathText(folder);
     submitWrite(
         [this, path](LibraryStore& store)
         {
             bool wasRoot = false;
             for (const auto& root : store.listRoots())
-                wasRoot = wasRoot || root.path == path;
+                wasRoot = wasRoot || platform::sameStoredPath(root.path, path);
             const auto id = store.addRoot(path);
             if (wasRoot || id < 0)
                 return;
@@ -52,7 +54,8 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
 {
     const auto shouldCancel = [this] { return mCancelRequested.load() || threadShouldExit(); };
     int skipped = 0;
-    const auto paths = collectAudioFiles(request.folder, request.recursive, skipped, shouldCancel);
+    int namesNotText = 0;
+    const auto paths = collectAudioFiles(request.folder, request.recursive, skipped, shouldCancel, &namesNotText);
     if (shouldCancel())
     {
         // A cut-short walk queues nothing; the clean-up counts what it had found (at least the
@@ -62,7 +65,7 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
             mJobCutShort += std::max(1, paths.size());
         return;
     }
-    const auto rootName = request.folder.getFileName();
+    const auto rootName = platform::shownName(request.folder);
 
     juce::Array<LibraryStore::NewSample> batch;
     std::set<juce::String> taken;
@@ -83,6 +86,7 @@ void LibraryImportService::walkFolder(const FolderRequest& request)
         return;
     beginJobLocked();
     mSkippedCount += skipped;
+    mNamesNotTextCount += namesNotText;
     if (!batch.isEmpty())
     {
         mTotalCount += batch.size();

@@ -1,30 +1,36 @@
 #include "library/LibraryFolderWalk.h"
 
 #include "library/AudioFileTypes.h"
-#include "platform/Utf8Text.h"
+#include "platform/FolderListing.h"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
-#include <set>
+#include <string>
 
 namespace ovra::library
 {
 namespace
 {
-// The real path of a file system entry, links resolved; empty when it cannot be resolved.
-juce::String realPathOf(const juce::File& entry)
+// The real path of a file system entry as the system's bytes, links resolved; empty when it
+// cannot be resolved. Kept as bytes: a folder of any name may lead there.
+std::string realPathOf(const juce::File& entry)
 {
     char resolved[PATH_MAX];
     if (::realpath(entry.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
-    return juce::String::fromUTF8(resolved);
+    return resolved;
 }
 
-bool isInsideOrEqual(const juce::String& path, const juce::String& folder)
+bool isInsideOrEqual(const std::string& path, const std::string& folder)
 {
-    return path.isNotEmpty() && (path == folder || path.startsWith(folder.trimCharactersAtEnd("/") + "/"));
+    if (path.empty() || folder.empty())
+        return false;
+    if (path == folder)
+        return true;
+    const auto prefix = folder.back() == '/' ? folder : folder + "/";
+    return path.compare(0, prefix.size(), prefix) == 0;
 }
 
 bool isSkippedFolderName(const juce::String& name)
@@ -34,68 +40,54 @@ bool isSkippedFolderName(const juce::String& name)
 } // namespace
 
 juce::StringArray collectAudioFiles(const juce::File& folder, bool recursive, int& skipped,
-                                    const std::function<bool()>& shouldCancel)
+                                    const std::function<bool()>& shouldCancel, int* namesNotText)
 {
     skipped = 0;
     juce::StringArray found;
-    std::set<juce::String> skippedFolders;
     const auto realFolder = realPathOf(folder);
 
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, recursive, "*", juce::File::findFiles,
-                                                           juce::File::FollowSymlinks::noCycles))
+    const auto visit = [&](const platform::ListedEntry& entry)
     {
         if (shouldCancel && shouldCancel())
-            break;
-        const auto file = entry.getFile();
-        // A name the framework could not turn into text (its bytes are not UTF-8) no longer names
-        // the file: passed over like a hidden file, as is anything that is gone by now.
-        if (!platform::checkedText(file.getFullPathName()) || !file.exists() || file.getFileName().startsWithChar('.'))
+            return platform::WalkStep::stop;
+        if (entry.isFolder && isSkippedFolderName(entry.name))
         {
             ++skipped;
-            continue;
+            return platform::WalkStep::passOver;
         }
-
-        // A hidden or package folder between the file and the walked folder.
-        bool insideSkippedFolder = false;
-        for (auto parent = file.getParentDirectory(); parent != folder && parent.isAChildOf(folder);
-             parent = parent.getParentDirectory())
+        // A symbolic link that leads out of the walked folder, or nowhere, with whatever lies
+        // behind it, counts once.
+        if (!entry.reachable || entry.name.startsWithChar('.') ||
+            (entry.isLink && !isInsideOrEqual(realPathOf(entry.file), realFolder)))
         {
-            if (isSkippedFolderName(parent.getFileName()))
-            {
-                if (skippedFolders.insert(parent.getFullPathName()).second)
-                    ++skipped;
-                insideSkippedFolder = true;
+            ++skipped;
+            return platform::WalkStep::passOver;
+        }
+        if (entry.isFolder)
+            return platform::WalkStep::carryOn;
+        if (isMediaContainerFile(entry.name))
+            ++skipped;
+        else if (isSupportedSampleFile(entry.name))
+            found.add(entry.file.getFullPathName());
+        return platform::WalkStep::carryOn;
+    };
+
+    // A name that is not UTF-8 text would not name its file once it were text: passed over and
+    // counted, a folder of such a name once.
+    int notText = 0;
+    if (recursive)
+        notText = platform::walkFolder(folder, visit).namesNotText;
+    else
+    {
+        const auto listing = platform::listFolder(folder, platform::ListedKinds::files);
+        for (const auto& entry : listing.entries)
+            if (visit(entry) == platform::WalkStep::stop)
                 break;
-            }
-        }
-        if (insideSkippedFolder)
-            continue;
-
-        // A symbolic link on the way that leads out of the walked folder.
-        bool leadsOutside = false;
-        for (auto element = file; element != folder && element.isAChildOf(folder);
-             element = element.getParentDirectory())
-        {
-            if (element.isSymbolicLink())
-            {
-                leadsOutside = !isInsideOrEqual(realPathOf(element), realFolder);
-                break;
-            }
-        }
-        if (leadsOutside)
-        {
-            ++skipped;
-            continue;
-        }
-
-        if (isMediaContainerFile(file.getFileName()))
-        {
-            ++skipped;
-            continue;
-        }
-        if (isSupportedSampleFile(file.getFileName()))
-            found.add(file.getFullPathName());
+        notText = listing.namesNotText;
     }
+    skipped += notText;
+    if (namesNotText != nullptr)
+        *namesNotText = notText;
     return found;
 }
 

@@ -10,13 +10,14 @@
 namespace ovra::library
 {
 // The folder walk shared by folder imports and the reconcile pass: the sound files below a
-// folder, in the directory iterator's order, with the count of what was passed over: hidden
-// files (1 each), hidden and package folders (1 each, however many files they hold), files
-// reached through a symbolic link that leads out of the folder (1 each) and media containers
-// (1 each). Other files (text, images) are ignored without being counted. shouldCancel is asked
-// before every entry; when it answers true the walk ends with what it has.
+// folder, in the system's order, with the count of what was passed over: hidden files (1 each),
+// hidden and package folders (1 each, however many files they hold), symbolic links that lead out
+// of the folder or nowhere (1 each, with whatever lies behind them), media containers (1 each)
+// and entries whose names are not UTF-8 text (1 each, a folder once; also given in namesNotText
+// when asked). Other files (text, images) are ignored without being counted. shouldCancel is
+// asked before every entry; when it answers true the walk ends with what it has.
 juce::StringArray collectAudioFiles(const juce::File& folder, bool recursive, int& skipped,
-                                    const std::function<bool()>& shouldCancel);
+                                    const std::function<bool()>& shouldCancel, int* namesNotText = nullptr);
 
 // The folder label of a file: the root's name followed by the file's folder below the root
 // ("Drums/Kicks/Acoustic"), the root's name alone for a file directly in it, or with an empty

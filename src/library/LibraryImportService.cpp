@@ -349,6 +349,7 @@ void LibraryImportService::beginJobLocked()
     mProcessedCount = 0;
     mTotalCount = 0;
     mSkippedCount = 0;
+    mNamesNotTextCount = 0;
     mMissingFolderCount = 0;
     mJobCutShort = 0;
     mJobInsertedIds.clear();
@@ -409,9 +410,11 @@ LibraryImportService::Summary LibraryImportService::finishJobLocked()
     summary.cancelled = mPassCancelled;
     summary.purged = mPassPurged;
     summary.skipped = mSkippedCount;
+    summary.namesNotText = mNamesNotTextCount;
     summary.relocated = mRelocatedCount;
     summary.missingFolders = mMissingFolderCount;
     mSkippedCount = 0;
+    mNamesNotTextCount = 0;
     mMissingFolderCount = 0;
     mAnalysedCount = 0;
     mFailedCount = 0;

@@ -38,6 +38,7 @@ public:
         int cancelled = 0;
         int purged = 0;     // rows a cancel deleted
         int skipped = 0;    // files and folders the folder walks passed over
+        int namesNotText = 0; // of those, the ones whose names are not UTF-8 text
         int relocated = 0;  // new rows merged into the earlier row of the same content
         int missingFolders = 0; // library folders a rescan did not find (moved, renamed or unplugged)
 
@@ -170,6 +171,7 @@ private:
     int mRelocatedCount = 0;
     bool mPendingQueued = false;
     int mSkippedCount = 0;
+    int mNamesNotTextCount = 0;
     int mMissingFolderCount = 0;
     std::vector<int64_t> mJobInsertedIds;
     std::vector<juce::String> mJobAddedRoots;

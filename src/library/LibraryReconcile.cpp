@@ -3,9 +3,13 @@
 #include "library/LibraryImportService.h"
 
 #include "library/LibraryFolderWalk.h"
+#include "platform/StoredPath.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
+#include <vector>
 
 namespace ovra::library
 {
@@ -40,6 +44,13 @@ void LibraryImportService::performReconcile()
         if (mImportActive)
             mJobCutShort += 1; // the rescan itself: the files it would have found are not known
     };
+    // The roots first: a root in a folder whose name is not text is reached through its folder
+    // link, made again here when it is gone, before the rows below it are looked at.
+    std::vector<std::optional<juce::File>> rootFolders;
+    for (const auto& root : mStore.listRoots())
+        rootFolders.push_back(root.path.isEmpty() ? std::nullopt
+                                                  : std::optional<juce::File>(platform::fileOfStoredPath(root.path).file));
+
     for (const auto& row : mStore.listPresence())
     {
         if (cancelled())
@@ -53,24 +64,28 @@ void LibraryImportService::performReconcile()
     }
 
     int skipped = 0;
+    int namesNotText = 0;
     int missingFolders = 0;
     std::vector<std::pair<int64_t, juce::String>> kept;
-    for (const auto& root : mStore.listRoots())
+    for (const auto& root : rootFolders)
     {
         if (cancelled())
             break;
-        if (root.path.isEmpty())
+        if (!root)
             continue;
-        const juce::File folder(root.path);
+        // One that cannot be reached counts as not found.
+        const auto& folder = *root;
         if (!folder.isDirectory())
         {
             ++missingFolders;
             continue;
         }
-        const auto rootName = folder.getFileName();
+        const auto rootName = platform::shownName(folder);
         int rootSkipped = 0;
-        const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled);
+        int rootNamesNotText = 0;
+        const auto files = collectAudioFiles(folder, true, rootSkipped, cancelled, &rootNamesNotText);
         skipped += rootSkipped;
+        namesNotText += rootNamesNotText;
         for (const auto& path : files)
         {
             if (cancelled())
@@ -88,6 +103,7 @@ void LibraryImportService::performReconcile()
         cutShort();
     const juce::ScopedLock lock(mQueueLock);
     mSkippedCount += skipped;
+    mNamesNotTextCount += namesNotText;
     mMissingFolderCount += missingFolders;
     mTotalCount += static_cast<int>(kept.size());
     for (const auto& [id, path] : kept)

@@ -239,11 +239,14 @@ public:
     WriteStatus deleteSmartCollection(int64_t id);
     std::vector<SmartCollectionInfo> listSmartCollections() const; // read
 
+    // A root's path is kept as every store keeps a path (platform/StoredPath.h): the system's
+    // path, escaped where it is not text. The rows of its files hold the paths the framework
+    // uses for them (below a folder link for a root whose folder's name is not text).
     int64_t addRoot(const juce::String& path);
     std::vector<RootInfo> listRoots() const;
     WriteStatus removeRootById(int64_t id);
     WriteStatus removeRootByPath(const juce::String& path);
-    // Every root whose folder has this name (the name form; see removeRootFolder).
+    // Every root whose folder has this name, as it is shown (the name form; see removeRootFolder).
     WriteStatus removeRoot(const juce::String& folderName);
     // The path form: removes the root stored under exactly this path and the rows of the files
     // below it, with their memberships, in one transaction; other roots of the same folder name

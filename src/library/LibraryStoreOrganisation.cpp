@@ -3,6 +3,7 @@
 #include "library/LibraryStore.h"
 
 #include "library/SqliteStatement.h"
+#include "platform/StoredPath.h"
 
 #include <sqlite3.h>
 
@@ -332,7 +333,7 @@ LibraryStore::WriteStatus LibraryStore::removeRoot(const juce::String& folderNam
     auto result = WriteStatus::Ok;
     for (const auto& root : listRoots())
     {
-        if (juce::File(root.path).getFileName() != folderName)
+        if (platform::shownStoredPath(root.path).fromLastOccurrenceOf("/", false, false) != folderName)
             continue;
         if (const auto status = removeRootById(root.id); status != WriteStatus::Ok)
             result = status;

@@ -1,7 +1,7 @@
 #include "library/SmartQueryJson.h"
 
-#include "platform/JsonSurrogatePairs.h"
-#include "platform/JsonTextCheck.h"
+#include "platform/WritableJson.h"
+#include "platform/WritableText.h"
 
 #include <cerrno>
 #include <charconv>
@@ -184,6 +184,22 @@ bool readMatch(const juce::DynamicObject& object, SmartQuery& query)
 }
 } // namespace
 
+namespace
+{
+juce::String searchAsWritten(const juce::String& search)
+{
+    const auto writable = platform::writableText(search);
+    if (static_cast<int>(writable.getNumBytesAsUTF8()) <= kMaxSmartQuerySearchBytes)
+        return writable;
+    // Back from the limit to the first byte of a character.
+    const char* bytes = writable.toRawUTF8();
+    int end = kMaxSmartQuerySearchBytes;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80)
+        --end;
+    return juce::String::fromUTF8(bytes, end);
+}
+} // namespace
+
 bool SmartQuery::operator==(const SmartQuery& other) const
 {
     return kind == other.kind && search == other.search && bpmMin == other.bpmMin && bpmMax == other.bpmMax &&
@@ -212,7 +228,7 @@ juce::String writeSmartQueryJson(const SmartQuery& query)
     }
     else
     {
-        object->setProperty(kSearch, query.search);
+        object->setProperty(kSearch, searchAsWritten(query.search));
         auto setIf = [object](const juce::Identifier& key, const auto& value)
         {
             if (value)
@@ -228,7 +244,7 @@ juce::String writeSmartQueryJson(const SmartQuery& query)
         object->setProperty(kSortField, query.sortField);
         object->setProperty(kSortDesc, query.sortDesc);
     }
-    return platform::joinJsonSurrogatePairs(juce::JSON::toString(root, true, 15));
+    return platform::jsonText(root, platform::JsonLayout::oneLine);
 }
 
 std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
@@ -236,13 +252,10 @@ std::optional<SmartQuery> readSmartQueryJson(const juce::String& text)
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || static_cast<int>(trimmed.getNumBytesAsUTF8()) > kMaxSmartQueryJsonBytes)
         return std::nullopt;
-    if (platform::checkJsonText(trimmed, kMaxSmartQueryJsonDepth) != platform::JsonTextProblem::none)
+    const auto parsed = platform::parseJsonText(trimmed, kMaxSmartQueryJsonDepth, kMaxSmartQueryJsonBytes);
+    if (!parsed.has_value())
         return std::nullopt;
-
-    juce::var parsed;
-    if (juce::JSON::parse(platform::joinJsonSurrogatePairs(trimmed), parsed).failed())
-        return std::nullopt;
-    const auto* object = parsed.getDynamicObject();
+    const auto* object = parsed->getDynamicObject();
     if (object == nullptr || !object->hasProperty(kV) || object->getProperty(kV).isMethod())
         return std::nullopt;
     if (const auto version = intOf(object->getProperty(kV)); !version || *version != 1)

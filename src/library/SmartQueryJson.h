@@ -32,11 +32,15 @@ struct SmartQuery
 };
 
 // The longest text and the deepest nesting the reader accepts; anything beyond is refused
-// before it is parsed.
-inline constexpr int kMaxSmartQueryJsonBytes = 64 * 1024;
+// before it is parsed. The longest search text written: each of its bytes takes at most six in
+// the JSON text, so that every text the writer makes is one the reader takes.
+inline constexpr int kMaxSmartQueryJsonBytes = 1024 * 1024;
 inline constexpr int kMaxSmartQueryJsonDepth = 16;
+inline constexpr int kMaxSmartQuerySearchBytes = 128 * 1024;
 
-// One line of JSON: "v", "kind", then the keys of the query's kind in a fixed order.
+// One line of JSON: "v", "kind", then the keys of the query's kind in a fixed order. Texts are
+// written as the stores write them (platform/WritableJson.h); a search text longer than
+// kMaxSmartQuerySearchBytes is written up to the last whole character that fits.
 juce::String writeSmartQueryJson(const SmartQuery& query);
 
 // Nothing when the text is not a stored query this version reads: not an object, "v" not 1,

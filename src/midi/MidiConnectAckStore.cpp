@@ -2,6 +2,7 @@
 
 #include "midi/UserJsonFile.h"
 #include "platform/SettingsFolder.h"
+#include "platform/WritableText.h"
 
 #include <set>
 
@@ -14,7 +15,9 @@ constexpr const char* ackArea = "MidiConnect";
 // The names of a file's text; nothing when it is not a JSON array.
 std::optional<juce::StringArray> namesOf(const juce::String& text)
 {
-    const auto parsed = userjson::parse(text, ackArea);
+    // Name by name: one that cannot be read is left out (and logged), not the others.
+    std::vector<platform::LeftOutJson> leftOut;
+    const auto parsed = userjson::parseLeavingOut(text, ackArea, 1, leftOut);
     if (!parsed.has_value() || !parsed->isArray())
         return std::nullopt;
     juce::StringArray names;
@@ -33,6 +36,13 @@ std::optional<juce::StringArray> namesOf(const juce::String& text)
             names.add(name);
     }
     return names;
+}
+
+// Whether the text reads with nothing left out: a file that reads only in part is kept aside
+// whole before a save replaces it.
+bool readsWhole(const juce::String& text)
+{
+    return userjson::parse(text, ackArea).has_value() && namesOf(text).has_value();
 }
 } // namespace
 
@@ -63,13 +73,16 @@ void MidiConnectAckStore::load()
             mAcknowledged = std::move(*names);
 }
 
+// A device's name is kept as it can be written (platform/WritableText.h): the one the system
+// gives is found again by that.
 bool MidiConnectAckStore::isAcknowledged(const juce::String& name) const
 {
-    return name.isNotEmpty() && mAcknowledged.contains(name);
+    return name.isNotEmpty() && mAcknowledged.contains(platform::writableText(name));
 }
 
-void MidiConnectAckStore::acknowledge(const juce::String& name)
+void MidiConnectAckStore::acknowledge(const juce::String& given)
 {
+    const auto name = platform::writableText(given);
     if (name.isEmpty() || mAcknowledged.contains(name))
         return;
     mAcknowledged.add(name);
@@ -83,6 +96,6 @@ bool MidiConnectAckStore::save()
     for (const auto& name : mAcknowledged)
         names.add(name);
     return userjson::replaceFile(file(), userjson::write(names), ackArea,
-                                 [](const juce::String& text) { return namesOf(text).has_value(); });
+                                 [](const juce::String& text) { return readsWhole(text); });
 }
 } // namespace ovra

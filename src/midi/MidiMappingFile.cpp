@@ -290,12 +290,16 @@ std::optional<MappingReadResult> readMappingJson(const juce::String& text)
 {
     if (text.trim().isEmpty())
         return std::nullopt;
-    const auto parsed = userjson::parse(text, "MidiMaps");
+    // Read part by part: a route or binding that is no JSON the reader takes is left out and
+    // counted like one that fails its checks, and the others stay.
+    std::vector<platform::LeftOutJson> leftOut;
+    const auto parsed = userjson::parseLeavingOut(text, "MidiMaps", 2, leftOut);
     if (!parsed.has_value() || parsed->getDynamicObject() == nullptr)
         return std::nullopt;
     const auto& document = *parsed;
     int version = 0;
     MappingReadResult result;
+    result.skipped = static_cast<int32_t>(leftOut.size());
     if (!readJsonInt(document, vKey, version) || version != 1 ||
         !readJsonString(document, deviceKey, result.profile.device) || result.profile.device.isEmpty())
         return std::nullopt;

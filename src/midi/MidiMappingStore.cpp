@@ -7,6 +7,7 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 
 #include <BinaryData.h>
 
@@ -24,12 +25,22 @@ bool isMappingFileName(const juce::String& fileName)
 {
     return fileName.endsWith(".ovramap.json");
 }
+
+// With "-", ten digits of hash, ".ovramap.json" and the ".XXXXXX" of the sibling a save writes
+// first, 254 bytes.
+constexpr int maxCleanedNameLength = 223;
+
+bool readsWhole(const std::optional<MappingReadResult>& map)
+{
+    return map.has_value() && map->skipped == 0;
+}
 } // namespace
 
 juce::String mappingFileNameForDevice(const juce::String& name)
 {
     // Names are cleaned as in the C locale: only ASCII letters and digits survive.
     juce::String cleaned;
+    int kept = 0;
     uint32_t hash = 0;
     for (auto p = name.getCharPointer(); !p.isEmpty();)
     {
@@ -37,7 +48,10 @@ juce::String mappingFileNameForDevice(const juce::String& name)
         hash = hash * 31u + c;
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                           c == '-' || c == '_';
-        cleaned << (keep ? static_cast<char>(c) : '_');
+        // A file name holds at most 255 bytes: the cleaned part is cut where a longer one could
+        // never be saved (the hash of the whole name tells the cut names apart).
+        if (++kept <= maxCleanedNameLength)
+            cleaned << (keep ? static_cast<char>(c) : '_');
     }
     if (cleaned.isEmpty())
         cleaned = "device";
@@ -121,8 +135,9 @@ const std::optional<MappingReadResult>& MidiMappingStore::readUserFile(const juc
 
 std::optional<MappingReadResult> MidiMappingStore::loadUserMap(const juce::String& name) const
 {
+    // The file holds the name as it could be written (platform/WritableText.h).
     const auto& map = readUserFile(fileForDevice(name));
-    if (!map.has_value() || map->profile.device != name)
+    if (!map.has_value() || map->profile.device != platform::writableText(name))
         return std::nullopt;
     return map;
 }
@@ -209,8 +224,9 @@ bool MidiMappingStore::saveUserMap(const juce::String& name)
     if (name.isEmpty())
         return false;
     mUserFiles.erase(fileForDevice(name).getFullPathName());
+    // A file that reads only in part is kept aside whole, not replaced by what could be read.
     return userjson::replaceFile(fileForDevice(name), writeMappingJson(profileForDevice(name)), mapsArea,
-                                 [](const juce::String& text) { return readMappingJson(text).has_value(); });
+                                 [](const juce::String& text) { return readsWhole(readMappingJson(text)); });
 }
 
 bool MidiMappingStore::clearMapForDevice(const juce::String& name)

@@ -1,10 +1,9 @@
 #include "midi/UserJsonFile.h"
 
 #include "platform/AtomicFileWrite.h"
-#include "platform/JsonSurrogatePairs.h"
-#include "platform/JsonTextCheck.h"
 #include "platform/LogLine.h"
 #include "platform/Utf8Text.h"
+#include "platform/WritableJson.h"
 
 #include <cmath>
 
@@ -12,141 +11,61 @@ namespace ovra::userjson
 {
 namespace
 {
-void writeString(juce::MemoryOutputStream& out, const juce::String& text)
+// Other numbers are kept as integers, truncated toward zero (a file of ours holds no other).
+juce::var withIntegers(const juce::var& value)
 {
-    out << '"';
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const juce::juce_wchar c = p.getAndAdvance();
-        switch (c)
-        {
-            case '"':
-                out << "\\\"";
-                break;
-            case '\\':
-                out << "\\\\";
-                break;
-            case '\b':
-                out << "\\b";
-                break;
-            case '\f':
-                out << "\\f";
-                break;
-            case '\n':
-                out << "\\n";
-                break;
-            case '\r':
-                out << "\\r";
-                break;
-            case '\t':
-                out << "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    out << "\\u" << juce::String::toHexString(static_cast<int>(c)).paddedLeft('0', 4);
-                else
-                    out.appendUTF8Char(c);
-                break;
-        }
-    }
-    out << '"';
-}
-
-void newLine(juce::MemoryOutputStream& out, int indent)
-{
-    out << "\r\n";
-    out.writeRepeatedByte(' ', static_cast<size_t>(indent));
-}
-
-void writeValue(juce::MemoryOutputStream& out, const juce::var& value, int indent)
-{
-    if (value.isString())
-        writeString(out, value.toString());
-    else if (value.isBool())
-        out << (static_cast<bool>(value) ? "true" : "false");
-    else if (value.isInt() || value.isInt64())
-        out << juce::String(static_cast<juce::int64>(value));
-    else if (value.isDouble())
+    if (value.isDouble())
     {
         const double d = value;
-        out << (std::isfinite(d) ? juce::String(static_cast<juce::int64>(std::trunc(d))) : juce::String("0"));
+        return std::isfinite(d) ? juce::var(static_cast<juce::int64>(std::trunc(d))) : juce::var(0);
     }
-    else if (const auto* array = value.getArray())
+    if (const auto* array = value.getArray())
     {
-        out << '[';
-        if (!array->isEmpty())
-        {
-            for (int i = 0; i < array->size(); ++i)
-            {
-                newLine(out, indent + 2);
-                writeValue(out, array->getReference(i), indent + 2);
-                if (i + 1 < array->size())
-                    out << ',';
-            }
-            newLine(out, indent);
-        }
-        out << ']';
+        juce::Array<juce::var> items;
+        items.ensureStorageAllocated(array->size());
+        for (const auto& item : *array)
+            items.add(withIntegers(item));
+        return items;
     }
-    else if (auto* object = value.getDynamicObject())
+    if (auto* object = value.getDynamicObject())
     {
-        out << '{';
-        const auto& members = object->getProperties();
-        for (int i = 0; i < members.size(); ++i)
-        {
-            newLine(out, indent + 2);
-            writeString(out, members.getName(i).toString());
-            out << ": ";
-            writeValue(out, members.getValueAt(i), indent + 2);
-            if (i + 1 < members.size())
-                out << ',';
-        }
-        newLine(out, indent);
-        out << '}';
+        auto* copy = new juce::DynamicObject();
+        const juce::var kept(copy);
+        for (const auto& member : object->getProperties())
+            copy->setProperty(member.name, withIntegers(member.value));
+        return kept;
     }
-    else
-        out << "null";
+    return value;
+}
+
+std::optional<juce::var> logged(std::optional<juce::var> parsed, const juce::String& reason, const char* area)
+{
+    if (!parsed.has_value())
+        platform::logLine(area, "a JSON text was refused: " + reason);
+    return parsed;
 }
 } // namespace
 
 juce::String write(const juce::var& value)
 {
-    juce::MemoryOutputStream out(1024);
-    writeValue(out, value, 0);
-    return out.toUTF8();
+    return platform::jsonText(withIntegers(value), platform::JsonLayout::linesCrLf);
 }
 
 std::optional<juce::var> parse(const juce::String& text, const char* area)
 {
-    if (static_cast<int64_t>(text.getNumBytesAsUTF8()) > maxFileBytes)
-    {
-        platform::logLine(area, "a JSON text of more than 16 MiB was refused");
-        return std::nullopt;
-    }
-    switch (platform::checkJsonText(text, maxNesting))
-    {
-        case platform::JsonTextProblem::none:
-            break;
-        case platform::JsonTextProblem::nestedTooDeep:
-            platform::logLine(area, "a JSON text nested deeper than " + juce::String(maxNesting) +
-                                    " levels was refused");
-            return std::nullopt;
-        case platform::JsonTextProblem::numberOutOfRange:
-            platform::logLine(area, "a JSON text with a number out of range was refused");
-            return std::nullopt;
-        case platform::JsonTextProblem::unpairedSurrogate:
-            platform::logLine(area, "a JSON text with an escape of half a character was refused");
-            return std::nullopt;
-        case platform::JsonTextProblem::tooManyMembers:
-            platform::logLine(area, "a JSON text with an object of more than " +
-                                    juce::String(platform::maxJsonObjectMembers) + " members was refused");
-            return std::nullopt;
-    }
-    juce::var parsed;
-    if (const auto result = juce::JSON::parse(platform::joinJsonSurrogatePairs(text), parsed); result.failed())
-    {
-        platform::logLine(area, "not JSON: " + result.getErrorMessage());
-        return std::nullopt;
-    }
+    juce::String reason;
+    auto parsed = platform::parseJsonText(text, maxNesting, maxFileBytes, &reason);
+    return logged(std::move(parsed), reason, area);
+}
+
+std::optional<juce::var> parseLeavingOut(const juce::String& text, const char* area, int depth,
+                                         std::vector<platform::LeftOutJson>& leftOut)
+{
+    const auto before = leftOut.size();
+    auto parsed = platform::parseJsonTextLeavingOut(text, maxNesting, maxFileBytes, depth, leftOut);
+    if (leftOut.size() > before)
+        platform::logLine(area, "left out of a JSON text what could not be read: " +
+                                    platform::describeLeftOut({leftOut.begin() + static_cast<long>(before), leftOut.end()}));
     return parsed;
 }
 
@@ -196,6 +115,12 @@ bool replaceFile(const juce::File& file, const juce::String& text, const char* a
     if (!platform::writeFileAtomically(file, utf8.getAddress(), utf8.sizeInBytes() - 1, &error))
     {
         platform::logLine(area, "could not write " + file.getFullPathName() + ": " + error);
+        return false;
+    }
+    // A save counts once what it wrote reads back.
+    if (const auto back = readFile(file, area); !back.has_value() || !isReadable(*back))
+    {
+        platform::logLine(area, file.getFullPathName() + " was written but does not read back");
         return false;
     }
     return true;

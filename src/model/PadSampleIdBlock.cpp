@@ -63,7 +63,7 @@ PadSampleIdBlock::ReadStatus PadSampleIdBlock::read(Copy& lastGood, int maxAttem
         const uint32_t before = mSequence.load(std::memory_order_acquire);
         if ((before & 1u) != 0)
             continue;
-        if (before == lastGood.sequence && before != 0)
+        if (before == lastGood.sequence && before != 0 && lastGood.source == this)
             return ReadStatus::unchanged;
 
         std::array<uint64_t, numWords> words;
@@ -78,6 +78,7 @@ PadSampleIdBlock::ReadStatus PadSampleIdBlock::read(Copy& lastGood, int maxAttem
         lastGood.bytes[maxTextBytes] = 0;
         lastGood.overlong = overlong;
         lastGood.sequence = before;
+        lastGood.source = this;
         return ReadStatus::refreshed;
     }
     return ReadStatus::busy;

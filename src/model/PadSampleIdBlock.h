@@ -28,12 +28,15 @@ public:
     static constexpr std::size_t maxTextBytes = blockBytes - 1;
     static constexpr int defaultReadAttempts = 16;
 
-    // A reader's own copy of the block: its last good read.
+    // A reader's own copy of a block: its last good read. The copy knows the block it was
+    // read from, so a copy read from one pad's block and then handed another's is read again
+    // (two pads whose ids were each published once have the same sequence).
     struct Copy
     {
         std::array<char, blockBytes> bytes{};
         uint32_t sequence = 0;
         bool overlong = false;
+        const PadSampleIdBlock* source = nullptr;
 
         // Zero-terminated UTF-8; for an overlong id its overlong key.
         const char* text() const noexcept { return bytes.data(); }

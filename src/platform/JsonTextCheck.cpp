@@ -2,7 +2,10 @@
 
 #include "platform/JsonSurrogatePairs.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ovra::platform
@@ -15,6 +18,11 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
     std::vector<int> members;
     bool inString = false;
     char quote = '"';
+    // The last string closed, and the member names met so far, as they are spelled.
+    const char* stringStart = nullptr;
+    std::string_view lastString;
+    std::unordered_set<std::string_view> names;
+    std::int64_t searches = 0;
     bool escaped = false;
     bool inNumber = false; // inside a number token, past its integer digits or not
     const char* p = text.toRawUTF8();
@@ -41,7 +49,10 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
                     escaped = true;
             }
             else if (c == quote)
+            {
                 inString = false;
+                lastString = std::string_view(stringStart, static_cast<size_t>(p - stringStart));
+            }
             continue;
         }
         if (c >= '0' && c <= '9')
@@ -95,6 +106,7 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
         {
             inString = true;
             quote = c;
+            stringStart = p + 1;
         }
         else if (c == '{' || c == '[')
         {
@@ -110,9 +122,16 @@ JsonTextProblem checkJsonText(const juce::String& text, int maxNestingDepth)
         }
         else if (c == ':' && !members.empty() && members.back() >= 0)
         {
-            // Every member of an object has one colon outside strings.
+            // Every member of an object has one colon outside strings, after its name; the
+            // reader searches the members before it.
+            searches += members.back();
             if (++members.back() > maxJsonObjectMembers)
                 return JsonTextProblem::tooManyMembers;
+            if (searches > maxJsonMemberSearches)
+                return JsonTextProblem::costlyMembers;
+            names.insert(lastString);
+            if (names.size() > static_cast<size_t>(maxJsonDistinctNames))
+                return JsonTextProblem::tooManyNames;
         }
     }
     return JsonTextProblem::none;

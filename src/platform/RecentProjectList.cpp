@@ -1,9 +1,19 @@
 #include "platform/RecentProjectList.h"
 
+#include "platform/StoredPath.h"
+
 #include <set>
 
 namespace ovra::platform
 {
+namespace
+{
+bool isFullStoredPath(const juce::String& line)
+{
+    return line.startsWith("~") || line.startsWith("/") || line.startsWith(storedPathPrefix);
+}
+} // namespace
+
 juce::StringArray splitNonEmptyLines(const juce::String& text)
 {
     juce::StringArray lines;
@@ -18,17 +28,16 @@ juce::StringArray updatedRecentList(const juce::StringArray& oldLines, const juc
     if (newPath.isEmpty())
         return oldLines;
     juce::StringArray result{newPath};
+    const auto newBytes = pathBytesOfStored(newPath);
     for (const auto& line : oldLines)
     {
         if (result.size() >= maxRecentProjects)
             break;
         // Paths that are not absolute stay as written while their file exists (resolved from the
         // working folder); they are never offered in the menu.
-        const auto file = juce::File::isAbsolutePath(line)
-                              ? juce::File(line)
-                              : juce::File::getCurrentWorkingDirectory().getChildFile(line);
-        const auto fullPath = file.getFullPathName();
-        if (fullPath.isNotEmpty() && fullPath != newPath && file.existsAsFile())
+        const auto file = isFullStoredPath(line) ? fileOfStoredPath(line).file
+                                                 : juce::File::getCurrentWorkingDirectory().getChildFile(line);
+        if (file.getFullPathName().isNotEmpty() && pathBytesOf(file) != newBytes && file.existsAsFile())
             result.add(line);
     }
     return result;
@@ -51,9 +60,9 @@ juce::Array<juce::File> existingFilesOf(const juce::StringArray& lines,
     {
         if (recentTaken >= maxRecentProjects)
             break;
-        if (!line.startsWith("~") && !line.startsWith("/"))
+        if (!isFullStoredPath(line))
             continue;
-        const juce::File file(line);
+        const auto file = fileOfStoredPath(line).file;
         if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
         {
             ++recentTaken;

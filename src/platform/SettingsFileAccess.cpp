@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,8 +64,15 @@ bool valuesWriteAsOneLine(const juce::XmlElement& doc)
     return true;
 }
 
+// The stored values the framework parses itself, unchecked: the standalone holder reads its
+// audio setup through PropertySet::getXmlValue at every start. (Our own readers parse theirs
+// through platform::parseXmlText, and keep a value they cannot read aside as text.)
+const char* const valuesTheFrameworkParses[] = {"audioSetup"};
+
 // Whether the XML of the values stored as text (read later through platform::parseXmlText) has no
-// element of more attributes than the limit, nor more names.
+// element of more attributes than the limit, nor more names; and whether each value the
+// framework parses itself is text the walk lets through as it stands (or text the parser reads
+// nothing of).
 bool storedTextsWithinLimit(const juce::XmlElement& doc)
 {
     for (const auto* value : doc.getChildIterator())
@@ -73,34 +81,47 @@ bool storedTextsWithinLimit(const juce::XmlElement& doc)
             const auto refusal = platform::xmlTextRefusal(text);
             if (refusal == XmlRefusal::tooManyAttributes || refusal == XmlRefusal::tooManyNames)
                 return false;
-            if (refusal == XmlRefusal::none)
-                if (const auto stored = juce::parseXML(text); stored != nullptr && !platform::xmlAttributesWithinLimit(*stored))
-                    return false;
+            const auto name = value->getStringAttribute("name");
+            const bool frameworkParses = std::any_of(std::begin(valuesTheFrameworkParses), std::end(valuesTheFrameworkParses),
+                                                     [&name](const char* key) { return name == key; });
+            if (frameworkParses && refusal != XmlRefusal::none && refusal != XmlRefusal::notWellFormed)
+                return false;
         }
     return true;
 }
 
-// Whether the framework's properties reader may read the file: its reader runs past the end of
+// The framework's properties reader first reads the root element alone from the file's first
+// 8 KB (without what follows its start tag), then the whole file. (It tries its binary form
+// first, for a file that starts with that form's four letters: such a file is refused before.)
+constexpr size_t propertiesFirstReadBytes = 8192;
+
+// Whether the framework's properties reader may read the file's text (as it reads it: without
+// a UTF-8 byte order mark, `skipped` bytes before the text): its reader runs past the end of
 // text that is not UTF-8 (in the file, or made by a character reference), never returns from
 // some instructions, fails on stored values it cannot write back as one line, and adds each
 // entry after a search through those before it. What its XML is refused for goes to refusal.
-bool frameworkCanReadPropertiesText(const juce::String& text, XmlRefusal* refusal = nullptr)
+bool frameworkCanReadPropertiesText(const juce::String& text, XmlRefusal* refusal = nullptr, size_t skipped = 0)
 {
-    const auto found = platform::xmlTextRefusal(text);
+    XmlTextLimits limits;
+    limits.maxRootChildren = maxSettingsFileEntries;
+    const auto found = judgeXmlText(text, limits);
     if (refusal != nullptr)
-        *refusal = found;
-    if (found != XmlRefusal::none)
+        *refusal = found.refusal;
+    // What the first read sees of the file must be what the walk read: the root's start tag
+    // whole (ours is "<PROPERTIES>" after the declaration), or all of the text.
+    const auto end = skipped + static_cast<size_t>(text.getNumBytesAsUTF8());
+    const bool firstReadSeesTheRootTag = end + 4 <= propertiesFirstReadBytes ||
+                                         (found.rootStartTagEnd > 0 && skipped + found.rootStartTagEnd + 4 <= propertiesFirstReadBytes);
+    // What the framework will read of a text that is no settings file (not XML, another
+    // document): nothing, safely.
+    if (found.refusal == XmlRefusal::notWellFormed || (found.refusal == XmlRefusal::none && found.rootTag != "PROPERTIES"))
+        return firstReadSeesTheRootTag;
+    if (found.refusal == XmlRefusal::none && !firstReadSeesTheRootTag && refusal != nullptr)
+        *refusal = XmlRefusal::otherDocument;
+    if (found.refusal != XmlRefusal::none || !firstReadSeesTheRootTag)
         return false;
-    // What the framework will read of it: nothing when it does not parse.
     const auto doc = juce::parseXML(text);
-    if (doc == nullptr)
-        return true;
-    // The limits first: reading every attribute of a larger element is itself slow.
-    if (doc->getNumChildElements() > maxSettingsFileEntries || !platform::xmlAttributesWithinLimit(*doc))
-        return false;
-    // The check above took every reference for a character: the values are whole text when the
-    // text's bytes are (platform::parseXmlText).
-    return platform::checkedText(text).has_value() && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
+    return doc != nullptr && valuesWriteAsOneLine(*doc) && storedTextsWithinLimit(*doc);
 }
 
 // Moves a file the framework must not read to "<name>.unreadable" (or a free name next to it)
@@ -131,13 +152,23 @@ std::optional<juce::File> setAside(const juce::File& file, const char* logArea)
 // leaves the reason in `reason`.
 bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea, juce::String& reason)
 {
-    const auto text = platform::utf8TextOfFile(file);
-    if (!text)
+    const auto original = platform::utf8TextOfFile(file);
+    if (!original)
         return false;
+    // The framework's reader takes a file that starts with the four letters of its binary form
+    // for that form, whatever follows: such a text is no settings file of ours.
+    if (original->startsWith("PROP") || original->startsWith("CPRP"))
+    {
+        reason = describeXmlRefusal(XmlRefusal::otherDocument);
+        return false;
+    }
+    // The framework's file reader steps over a UTF-8 byte order mark.
+    const size_t skipped = original->startsWithChar(0xfeff) ? 3 : 0;
+    const auto text = skipped > 0 ? std::optional<juce::String>(original->substring(1)) : original;
     XmlRefusal refusal = XmlRefusal::none;
-    if (frameworkCanReadPropertiesText(*text, &refusal))
+    if (frameworkCanReadPropertiesText(*text, &refusal, skipped))
         return true;
-    const auto respelled = platform::xmlTextWithFewReferences(*text);
+    const auto respelled = refusal == XmlRefusal::costlyReferences ? platform::xmlTextWithFewReferences(*text) : *text;
     if (respelled == *text || !frameworkCanReadPropertiesText(respelled, &refusal))
     {
         reason = describeXmlRefusal(refusal);
@@ -145,7 +176,7 @@ bool frameworkCanReadPropertiesFile(const juce::File& file, const char* logArea,
     }
     const ScopedSettingsFileLock lock(file);
     // Another process may have written it meanwhile: only the text looked at is rewritten.
-    if (!lock.isLocked() || platform::utf8TextOfFile(file) != text)
+    if (!lock.isLocked() || platform::utf8TextOfFile(file) != original)
         return false;
     const auto bytes = respelled.toStdString();
     juce::String error;
@@ -176,7 +207,7 @@ bool valueReadsBackFromTheFile(const juce::String& name, const juce::String& val
 {
     juce::XmlElement doc("PROPERTIES");
     doc.addChildElement(valueElement(name, value));
-    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(doc.toString()));
+    return frameworkCanReadPropertiesText(platform::xmlTextWithFewReferences(platform::xmlText(doc)));
 }
 
 // What can still be read of a settings file that was set aside, laid under what the properties
@@ -237,7 +268,10 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.osxLibrarySubFolder = "Application Support/daw-Ovra";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
+    // The framework never writes the file either: its writer parses every value again as XML
+    // (unchecked, values read from a damaged file included) and writes in place, without the
+    // locks. A properties object left with changes when it goes saves nothing.
+    options.doNotSave = true;
     // Never saved by the framework's timer (its save ignores a short write): every change is
     // saved by savePropertiesFile under the settings locks.
     options.millisecondsBeforeSaving = -1;
@@ -311,7 +345,7 @@ juce::String propertiesFileText(juce::PropertiesFile& properties)
     // all the others.
     for (int i = all.size(); --i >= 0;)
         doc.prependChildElement(valueElement(all.getAllKeys()[i], all.getAllValues()[i]));
-    return doc.toString();
+    return platform::xmlText(doc);
 }
 
 namespace
@@ -398,8 +432,9 @@ std::unique_ptr<juce::PropertiesFile> openPropertiesFile(const juce::File& file,
             return properties;
     }
     const auto aside = setAside(file, logArea);
+    // Properties of no file: the framework would read the options' default file otherwise.
     if (!aside)
-        return std::make_unique<juce::PropertiesFile>(options);
+        return std::make_unique<juce::PropertiesFile>(juce::File(), options);
     // The file is gone: the framework starts with nothing, and what could be read of the old
     // text is saved in its place at once, for every other reader of the file.
     auto properties = std::make_unique<juce::PropertiesFile>(file, options);

@@ -1,5 +1,6 @@
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -76,6 +77,12 @@ std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size)
     return juce::String::fromUTF8(bytes, static_cast<int>(size));
 }
 
+bool isUtf8Text(const void* data, size_t size)
+{
+    return size == 0 || (data != nullptr && size < static_cast<size_t>(std::numeric_limits<int>::max()) &&
+                         isWellFormedUtf8(static_cast<const unsigned char*>(data), size));
+}
+
 std::optional<juce::String> checkedText(const juce::String& unchecked)
 {
     // The string's storage ends in a zero byte whatever it holds: its length in bytes is safe
@@ -87,10 +94,19 @@ std::optional<juce::String> checkedText(const juce::String& unchecked)
 juce::String wellFormedText(const juce::String& unchecked)
 {
     const char* chars = unchecked.getCharPointer().getAddress();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
     const auto size = std::strlen(chars);
-    if (isWellFormedUtf8(bytes, size))
+    if (isWellFormedUtf8(reinterpret_cast<const unsigned char*>(chars), size))
         return unchecked;
+    return wellFormedTextOfBytes(chars, size);
+}
+
+juce::String wellFormedTextOfBytes(const void* data, size_t size)
+{
+    const auto* chars = static_cast<const char*>(data);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
+    if (chars == nullptr || size == 0)
+        return {};
+    size = std::min(size, static_cast<size_t>(std::numeric_limits<int>::max() / 4));
     std::string repaired;
     repaired.reserve(size + 16);
     for (size_t i = 0; i < size;)

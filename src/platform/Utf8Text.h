@@ -16,6 +16,9 @@ namespace ovra::platform
 // overlong or cut sequence, a surrogate half, or more than a string can hold.
 std::optional<juce::String> utf8TextFromBytes(const void* data, size_t size);
 
+// Whether the bytes are UTF-8 text as utf8TextFromBytes takes it, without making the string.
+bool isUtf8Text(const void* data, size_t size);
+
 // The same for a string the framework made from outside bytes without checking them (the
 // command line it hands the program, a message it passed on): nothing when its bytes are not
 // valid UTF-8.
@@ -25,6 +28,11 @@ std::optional<juce::String> checkedText(const juce::String& unchecked);
 // starts no well-formed sequence replaced by U+FFFD. For a label or name shown of text the
 // framework took in unchecked (a file name, a path, a name a plug-in or a device gave).
 juce::String wellFormedText(const juce::String& unchecked);
+
+// The same for bytes that never were a string (a name or a path as the system gives it): the
+// text of the bytes with each byte that starts no well-formed sequence (and each zero byte)
+// shown as U+FFFD.
+juce::String wellFormedTextOfBytes(const void* data, size_t size);
 
 // A file's text, or nothing when it cannot be read or is not UTF-8 text.
 std::optional<juce::String> utf8TextOfFile(const juce::File& file);

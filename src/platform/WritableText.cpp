@@ -111,4 +111,29 @@ bool makeXmlWritable(juce::XmlElement& element)
         changed = makeXmlWritable(*child) || changed;
     return changed;
 }
+
+namespace
+{
+bool holdsOnlyWritableText(const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return isWritableText(element.getText());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (!isWritableText(element.getAttributeValue(i)))
+            return false;
+    for (const auto* child : element.getChildIterator())
+        if (!holdsOnlyWritableText(*child))
+            return false;
+    return true;
+}
+} // namespace
+
+juce::String xmlText(const juce::XmlElement& element, const juce::XmlElement::TextFormat& format)
+{
+    if (holdsOnlyWritableText(element))
+        return element.toString(format);
+    juce::XmlElement copy(element);
+    makeXmlWritable(copy);
+    return copy.toString(format);
+}
 } // namespace ovra::platform

@@ -31,4 +31,12 @@ bool makeTreeWritable(juce::ValueTree& tree);
 
 // The same for every attribute value and text of an element and of all below it.
 bool makeXmlWritable(juce::XmlElement& element);
+
+// The one way a store turns XML into text: the element as the framework's writer spells it in
+// the given format, with every attribute value and text of it and of all below it as it may be
+// written (the element itself is left as it is). Nothing else of the program calls the
+// framework's XML writer on what it keeps (the source check in the platform tests names any
+// file that does); platform/WritableJson.h is the same door for JSON.
+juce::String xmlText(const juce::XmlElement& element,
+                     const juce::XmlElement::TextFormat& format = juce::XmlElement::TextFormat());
 } // namespace ovra::platform

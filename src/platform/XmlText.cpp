@@ -7,294 +7,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 
 namespace ovra::platform
 {
-namespace
-{
-// One pass over the bytes of a text in the framework's own reading of it, checking what its
-// parser cannot bear: it recurses once per open element, parses the text of an entity it does
-// not know as XML again (and that text may end in an open reference), takes any number a
-// reference spells for a character, and builds each attribute value by copying all of it again
-// at every reference, and makes each attribute name an identifier of the framework's pool (a
-// sorted array, so that every new name moves all the names after it). Where the text is not
-// XML the parser gives up, and the scan reads on as if it had not: it may refuse more than
-// needed, never less.
-class XmlPreScan
-{
-public:
-    XmlPreScan(const char* text, size_t size)
-        : mAt(text)
-        , mEnd(text + size)
-    {
-    }
-
-    // Why safe() was false.
-    XmlRefusal refusal() const { return mRefusal; }
-
-    bool safe()
-    {
-        skipWhiteSpace();
-        // The declaration, when there is one, is the first thing in the text.
-        if (startsWith("<?"))
-        {
-            if (!skipPast("?>"))
-                return true;
-        }
-        while (mAt < mEnd)
-        {
-            if (*mAt == '&')
-            {
-                if (!reference())
-                    return refuse(XmlRefusal::badReference);
-                continue;
-            }
-            if (*mAt != '<')
-            {
-                ++mAt;
-                continue;
-            }
-            if (startsWith("</"))
-            {
-                if (mDepth > 0)
-                    --mDepth;
-                if (!skipPast(">"))
-                    return true;
-            }
-            else if (startsWith("<!--"))
-            {
-                if (!skipPast("-->"))
-                    return true;
-            }
-            else if (startsWith("<![CDATA["))
-            {
-                if (!skipPast("]]>"))
-                    return true;
-            }
-            else if (startsWith("<!") || startsWith("<?"))
-            {
-                // A document type (with entities of its own) or an instruction after the
-                // start: none of our files has either.
-                return refuse(XmlRefusal::declarationOrInstruction);
-            }
-            else if (!tag())
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    static bool isSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-    static bool isNameChar(char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == ':' || c == '.';
-    }
-    static int digitValue(char c, bool hex)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (hex && c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (hex && c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    bool startsWith(const char* literal) const
-    {
-        const auto length = std::strlen(literal);
-        return static_cast<size_t>(mEnd - mAt) >= length && std::memcmp(mAt, literal, length) == 0;
-    }
-
-    // Moves past the next occurrence of the literal; false (at the end) when there is none.
-    bool skipPast(const char* literal)
-    {
-        const auto length = std::strlen(literal);
-        for (; mAt < mEnd; ++mAt)
-            if (startsWith(literal))
-            {
-                mAt += length;
-                return true;
-            }
-        return false;
-    }
-
-    void skipWhiteSpace()
-    {
-        while (mAt < mEnd && isSpace(*mAt))
-            ++mAt;
-    }
-
-    // White space and comments, as the parser skips them between the parts of a tag.
-    void skipWhiteSpaceInTag()
-    {
-        for (;;)
-        {
-            skipWhiteSpace();
-            if (!startsWith("<!--") || !skipPast("-->"))
-                return;
-        }
-    }
-
-    // At an '&': one of the five named references or a well-formed reference to a character.
-    bool reference()
-    {
-        ++mAt;
-        for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
-        {
-            const auto length = std::strlen(name);
-            // The parser reads the names in any case.
-            if (static_cast<size_t>(mEnd - mAt) >= length && juce::CharPointer_ASCII(name).compareIgnoreCaseUpTo(juce::CharPointer_UTF8(mAt), static_cast<int>(length)) == 0)
-            {
-                mAt += length;
-                return true;
-            }
-        }
-        if (mAt == mEnd || *mAt != '#')
-            return false;
-        ++mAt;
-        const bool hex = mAt < mEnd && (*mAt == 'x' || *mAt == 'X');
-        if (hex)
-            ++mAt;
-        std::uint32_t value = 0;
-        int digits = 0;
-        for (; mAt < mEnd && *mAt != ';'; ++mAt)
-        {
-            const int digit = digitValue(*mAt, hex);
-            if (digit < 0 || ++digits > (hex ? 6 : 7))
-                return false;
-            value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
-        }
-        if (mAt == mEnd || digits == 0)
-            return false;
-        ++mAt;
-        return value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
-    }
-
-    // At the quote that opens an attribute value.
-    bool quoted()
-    {
-        const char quote = *mAt++;
-        std::int64_t length = 0;
-        while (mAt < mEnd && *mAt != quote)
-        {
-            if (*mAt == '&')
-            {
-                // The text so far is copied once as the run before the reference ends and once
-                // as the reference's character is added.
-                mCopied += 2 * length;
-                if (mCopied > maxXmlValueCopyBytes)
-                    return refuse(XmlRefusal::costlyReferences);
-                if (!reference())
-                    return refuse(XmlRefusal::badReference);
-            }
-            else
-            {
-                ++mAt;
-            }
-            ++length;
-        }
-        if (mAt < mEnd)
-            ++mAt;
-        return true;
-    }
-
-    // At the '<' of a start tag: its name and attributes, as the parser reads them.
-    bool tag()
-    {
-        ++mAt;
-        skipWhiteSpaceInTag();
-        if (mAt == mEnd || !isNameChar(*mAt))
-            return nonAsciiIsRefused();
-        if (!name())
-            return false;
-        int attributes = 0;
-        for (;;)
-        {
-            skipWhiteSpaceInTag();
-            if (mAt == mEnd)
-                return true;
-            if (startsWith("/>"))
-            {
-                mAt += 2;
-                return true;
-            }
-            if (*mAt == '>')
-            {
-                ++mAt;
-                return ++mDepth <= maxXmlDepth || refuse(XmlRefusal::tooDeep);
-            }
-            if (!isNameChar(*mAt))
-                return nonAsciiIsRefused();
-            if (++attributes > maxXmlAttributes)
-                return refuse(XmlRefusal::tooManyAttributes);
-            if (!name())
-                return false;
-            skipWhiteSpaceInTag();
-            if (mAt == mEnd || *mAt != '=')
-                return nonAsciiIsRefused();
-            ++mAt;
-            skipWhiteSpaceInTag();
-            if (mAt == mEnd || (*mAt != '"' && *mAt != '\''))
-                return nonAsciiIsRefused(); // the element ends here, and the text goes on
-            if (!quoted())
-                return false;
-        }
-    }
-
-    // At the first character of a tag's or an attribute's name: moves past it, false when it is
-    // one name too many. (The names of elements become identifiers too when a value tree is
-    // made of them.)
-    bool name()
-    {
-        const char* start = mAt;
-        while (mAt < mEnd && isNameChar(*mAt))
-            ++mAt;
-        mNames.emplace(start, static_cast<size_t>(mAt - start));
-        return mNames.size() <= static_cast<size_t>(maxXmlDistinctNames) || refuse(XmlRefusal::tooManyNames);
-    }
-
-    // Where the parser stops reading a tag. Past ASCII its idea of a letter or of white space
-    // depends on the locale, so what it would do there is unknown: such a tag is refused.
-    bool nonAsciiIsRefused()
-    {
-        return mAt == mEnd || static_cast<unsigned char>(*mAt) < 0x80 || refuse(XmlRefusal::unreadableTag);
-    }
-
-    bool refuse(XmlRefusal why)
-    {
-        mRefusal = why;
-        return false;
-    }
-
-    const char* mAt;
-    const char* const mEnd;
-    int mDepth = 0;
-    std::int64_t mCopied = 0;
-    std::unordered_set<std::string_view> mNames;
-    XmlRefusal mRefusal = XmlRefusal::none;
-};
-} // namespace
-
 XmlRefusal xmlTextRefusal(const juce::String& text)
 {
-    // The string's storage ends in a zero byte whatever it holds, and the parser stops there.
-    const char* bytes = text.getCharPointer().getAddress();
-    const auto size = std::strlen(bytes);
-    if (size > maxXmlTextBytes)
-        return XmlRefusal::tooLong;
-    const auto start = text.trimStart();
-    // The declaration, when there is one, is the first thing in the text.
-    const int searchFrom = start.startsWith("<?") ? 2 : 0;
-    if (start.substring(searchFrom).contains("<?"))
-        return XmlRefusal::declarationOrInstruction;
-    XmlPreScan scan(bytes, size);
-    return scan.safe() ? XmlRefusal::none : scan.refusal();
+    return judgeXmlText(text).refusal;
 }
 
 bool xmlTextIsSafeToParse(const juce::String& text)
@@ -324,6 +42,18 @@ juce::String describeXmlRefusal(XmlRefusal refusal)
             return "it holds more than " + juce::String(maxXmlDistinctNames) + " different names";
         case XmlRefusal::unreadableTag:
             return "a tag holds characters that are not allowed there";
+        case XmlRefusal::notText:
+            return "it is not UTF-8 text";
+        case XmlRefusal::notWellFormed:
+            return "it is not well-formed XML";
+        case XmlRefusal::tooManyElements:
+            return "it holds more elements than it may";
+        case XmlRefusal::tooManyEntries:
+            return "it holds more entries than it may";
+        case XmlRefusal::otherDocument:
+            return "it holds another kind of document";
+        case XmlRefusal::unclosedEndTag:
+            return "a closing tag has no end";
     }
     return {};
 }
@@ -651,23 +381,26 @@ juce::String xmlTextWithFewReferences(const juce::String& text)
     return juce::String::fromUTF8(respeller.text().data(), static_cast<int>(respeller.text().size()));
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const XmlTextLimits& limits,
+                                               XmlTextFacts* facts)
 {
-    juce::String respelled;
+    auto found = judgeXmlText(text, limits);
     const juce::String* checked = &text;
-    if (!xmlTextIsSafeToParse(text))
+    juce::String respelled;
+    if (found.refusal == XmlRefusal::costlyReferences)
     {
         respelled = xmlTextWithFewReferences(text);
-        if (respelled == text || !xmlTextIsSafeToParse(respelled))
-            return nullptr;
-        checked = &respelled;
+        if (respelled != text)
+            if (auto again = judgeXmlText(respelled, limits); again.refusal == XmlRefusal::none)
+            {
+                found = again;
+                checked = &respelled;
+            }
     }
-    auto document = juce::parseXML(*checked);
-    // The check above took every reference the parser reads for a character, so the texts of
-    // the parse are whole when the text's bytes are: checked in one pass over them rather than
-    // by a walk of the tree, which finds each attribute by walking those before it.
-    if (document != nullptr && !(xmlAttributesWithinLimit(*document) && checkedText(*checked).has_value()))
+    if (facts != nullptr)
+        *facts = found;
+    if (found.refusal != XmlRefusal::none)
         return nullptr;
-    return document;
+    return juce::parseXML(*checked);
 }
 } // namespace ovra::platform

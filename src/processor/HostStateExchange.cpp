@@ -53,16 +53,24 @@ bool startsLikeAZipArchive(const void* data, int size)
 // The bare project state of an older chunk (the framework's binary XML form), or nothing. The
 // text is parsed only when it is valid UTF-8 that the framework's parser can finish: it takes
 // the bytes as they are, steps over the end of a broken sequence and reads past the text, and
-// never returns from some texts (platform/XmlText.h).
-// A text refused for what it holds (platform::xmlTextRefusal) leaves the reason in `refused`.
-std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size, juce::String& refused)
+// never returns from some texts (platform/XmlTextWalk.h). A chunk whose root element is not the
+// project state (another plug-in's state, say) is not ours: it is let go of as soon as the
+// root's name is read, before anything of it is built, with `foreign` set. A text refused
+// leaves the reason in `refused`.
+std::unique_ptr<juce::XmlElement> xmlFromStateChunk(const void* data, int size, juce::String& refused, bool& foreign)
 {
     const auto text = size > 0 ? platform::binaryXmlText(data, static_cast<size_t>(size)) : std::nullopt;
     if (!text)
         return nullptr;
-    auto xml = platform::parseXmlText(*text);
-    if (xml == nullptr)
-        refused = platform::describeXmlRefusal(platform::xmlTextRefusal(*text));
+    platform::XmlTextLimits limits;
+    limits.rootTag = ids::projectState.toString();
+    platform::XmlTextFacts facts;
+    auto xml = platform::parseXmlText(*text, limits, &facts);
+    foreign = facts.refusal == platform::XmlRefusal::otherDocument;
+    if (foreign)
+        refused = "it is no Ovra project (its XML is a <" + facts.rootTag + "> document)";
+    else if (xml == nullptr)
+        refused = platform::describeXmlRefusal(facts.refusal);
     return xml;
 }
 
@@ -239,13 +247,21 @@ void HostStateExchange::setState(const void* data, int sizeInBytes)
 bool HostStateExchange::readChunk(const void* data, int size, project::ProjectBundle& bundle)
 {
     juce::String refused;
-    if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size, refused) : nullptr)
+    bool foreign = false;
+    if (auto xml = size > 0 && data != nullptr ? xmlFromStateChunk(data, size, refused, foreign) : nullptr)
     {
-        // An older chunk: the bare project state tree. Any other document is not ours.
-        if (!xml->hasTagName(ids::projectState.toString()))
-            return false;
-        bundle = project::bundleFromBareState(juce::ValueTree::fromXml(*xml));
+        // An older chunk: the bare project state tree, its elements let go of as soon as the
+        // tree is made of them.
+        auto state = juce::ValueTree::fromXml(*xml);
+        xml.reset();
+        bundle = project::bundleFromBareState(state);
         return true;
+    }
+    if (foreign)
+    {
+        // Nothing of ours to restore, and nothing to tell the user: the project stays as it is.
+        platform::logLine("Project", "The saved state was let go of: " + refused + ".");
+        return false;
     }
     if (refused.isNotEmpty())
     {

@@ -220,7 +220,7 @@ void bindSequencerSettings(SettingsStore& store, const SettingsBindingTargets& t
         true);
 
     store.bind(
-        ids::ovraFolderLocation, [] { return juce::var(project::documentsRootOverride()); },
+        ids::ovraFolderLocation, [] { return juce::var(project::documentsRootSetting()); },
         [](const juce::var& value) { project::setDocumentsRootFromSetting(value); }, true);
 }
 } // namespace

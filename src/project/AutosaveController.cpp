@@ -1,6 +1,7 @@
 #include "project/AutosaveController.h"
 
 #include "platform/LogLine.h"
+#include "platform/FolderListing.h"
 #include "platform/Utf8Text.h"
 
 #include "model/Identifiers.h"
@@ -59,7 +60,10 @@ juce::int64 modifiedMs(const juce::File& file)
 // "*.ovra" files directly in `folder`, newest first, equal times in file name order.
 juce::Array<juce::File> snapshotsNewestFirst(const juce::File& folder)
 {
-    auto files = folder.findChildFiles(juce::File::findFiles, false, "*.ovra");
+    // Snapshot names are the program's own, always text.
+    juce::Array<juce::File> files;
+    for (const auto& entry : platform::listFolder(folder, platform::ListedKinds::files, "*.ovra").entries)
+        files.add(entry.file);
     std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
         const auto ta = modifiedMs(a);
         const auto tb = modifiedMs(b);

@@ -1,6 +1,7 @@
 #include "project/ContainerWriter.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/FolderListing.h"
 #include "project/AtomicReplace.h"
 
 #include "project/ContentHash.h"
@@ -329,7 +330,7 @@ void writeContainer(ContainerWriteResult& result, ProjectBundle& bundle, juce::O
     }
     const auto cleanUp = [&staging] {
         if (staging != juce::File())
-            staging.deleteRecursively();
+            platform::removeFolderTree(staging);
     };
 
     std::vector<ContainerEntry> entries;

@@ -1,5 +1,7 @@
 #include "project/FileNames.h"
 
+#include "platform/Utf8Text.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -15,6 +17,7 @@ constexpr int maxNameLength = 40;
 constexpr size_t maxNameBytes = 255;
 
 constexpr const char* stagingPrefix = ".ovra-staging-";
+constexpr juce::juce_wchar replacementCharacter = 0xFFFD;
 constexpr int tokenDigits = 16;
 
 // C0 controls, DEL, C1 controls and the line and paragraph separators: no file system or view
@@ -177,9 +180,14 @@ juce::File typedNameInExistingFolder(const juce::File& chosen)
 
 juce::String sanitiseFileName(const juce::String& text)
 {
+    // Read as well-formed text: a name that came in as bytes (a half of a surrogate pair from a
+    // UTF-16 name, a code point past U+10FFFF, bytes that are no UTF-8) would otherwise be read
+    // past its end, and its odd characters kept would make a file name that is no text. What is
+    // no text carries nothing of the name and is dropped, as the controls are.
+    const auto wellFormed = platform::wellFormedText(text);
     juce::String kept;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        if (!isControlCharacter(*p))
+    for (auto p = wellFormed.getCharPointer(); !p.isEmpty(); ++p)
+        if (!isControlCharacter(*p) && *p != replacementCharacter)
             kept += juce::String::charToString(*p);
 
     kept = kept.trim();

@@ -5,7 +5,9 @@
 namespace ovra::project
 {
 // Turns any text into a safe file name stem that keeps its letters in any script: control
-// characters and the characters no file system takes (/ \ : * ? " < > |) are dropped, dots and
+// characters, what is no text (a half of a surrogate pair, a code point past U+10FFFF, bytes that
+// are no UTF-8, each of which reads as U+FFFD) and the characters no file system takes
+// (/ \ : * ? " < > |) are dropped, dots and
 // blanks trimmed at the ends, blanks single, at most 40 characters (never ending inside a
 // letter written as several characters), reserved device names suffixed with "_". May return
 // the empty text (a name made only of dots, blanks and those characters), which callers treat

@@ -1,6 +1,14 @@
 #include "project/IncomingProjectRouter.h"
 
+#include "platform/FolderListing.h"
+
 #include <juce_events/juce_events.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
 
 namespace ovra::project
 {
@@ -19,13 +27,32 @@ RouterState& state()
     return routerState;
 }
 
+// The real path of an entry as the system's bytes (a link's target may be no text); empty when
+// it cannot be resolved.
+std::string realPathBytes(const juce::File& entry)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(entry.getFullPathName().toRawUTF8(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
 // True when `folder` lies inside the system's temporary folder (symbolic links resolved).
 bool liesInSystemTemp(const juce::File& folder)
 {
     const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
-    const auto realTemp = temp.getLinkedTarget();
+    const auto realTemp = realPathBytes(temp);
+    const auto realParent = realPathBytes(folder.getParentDirectory());
     const auto parent = folder.getParentDirectory();
-    return parent == temp || parent == realTemp || folder.isAChildOf(temp) || folder.isAChildOf(realTemp);
+    return parent == temp || folder.isAChildOf(temp) ||
+           (!realTemp.empty() && !realParent.empty() &&
+            (realParent == realTemp || realParent.compare(0, realTemp.size() + 1, realTemp + "/") == 0));
+}
+
+bool isLinkEntry(const juce::File& entry)
+{
+    struct stat own
+    {
+    };
+    return ::lstat(entry.getFullPathName().toRawUTF8(), &own) == 0 && S_ISLNK(own.st_mode);
 }
 } // namespace
 
@@ -75,15 +102,16 @@ void IncomingProjectRouter::discardIncomingCopy(const juce::File& file)
     if (folder.getFileName().startsWith("ovra-incoming-"))
     {
         // Only a hand-over folder of our own in the temporary folder is removed as a whole.
-        if (!folder.isSymbolicLink() && liesInSystemTemp(folder))
+        if (!isLinkEntry(folder) && liesInSystemTemp(folder))
         {
-            folder.deleteRecursively(false);
+            platform::removeFolderTree(folder);
             return;
         }
     }
     if (file.isDirectory())
     {
-        if (file.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) == 0)
+        // Entries of any name count, those whose names are not text too.
+        if (platform::countEntries(file, platform::ListedKinds::filesAndFolders, false) == 0)
             file.deleteFile();
         return;
     }

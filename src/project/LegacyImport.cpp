@@ -1,4 +1,5 @@
 #include "project/LegacyImport.h"
+#include "platform/FolderListing.h"
 #include "platform/Utf8Text.h"
 
 #include "model/Identifiers.h"
@@ -58,9 +59,9 @@ juce::Array<juce::File> findLegacyProjects(const juce::File& folder)
     juce::Array<juce::File> found;
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return found;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.ovra", juce::File::findFiles))
-        if (isLegacyProjectFile(entry.getFile()))
-            found.add(entry.getFile());
+    for (const auto& entry : platform::listFolder(folder, platform::ListedKinds::files, "*.ovra").entries)
+        if (isLegacyProjectFile(entry.file))
+            found.add(entry.file);
     return found;
 }
 

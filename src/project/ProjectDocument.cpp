@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
+#include "platform/StoredPath.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/CaptureSession.h"
 #include "project/FileNames.h"
@@ -237,7 +238,7 @@ void ProjectDocument::markExternalEdit()
 void ProjectDocument::rememberProjectToReopen(const juce::File& file)
 {
     if (mProcessor.isStandaloneApplication() && file.getFullPathName().isNotEmpty())
-        mProcessor.getSettingsStore().set(ids::lastOpenedProject, file.getFullPathName());
+        mProcessor.getSettingsStore().set(ids::lastOpenedProject, platform::storedPathText(file));
 }
 
 ProjectBundle ProjectDocument::captureQuietly()

@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 #include "model/MixerGroups.h"
 #include "model/PadManager.h"
+#include "platform/FolderListing.h"
 #include "processor/settings/OutputRouting.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/CaptureSession.h"
@@ -318,7 +319,7 @@ ExportResult ProjectDocument::writeExportOutputs(ExportJob& job, const std::func
         }
         else
             result.files.clear();
-        job.mStemFolder.deleteRecursively();
+        platform::removeFolderTree(job.mStemFolder);
     }
     return result;
 }
@@ -481,12 +482,12 @@ LoadResult ProjectDocument::exportStems(const juce::File& archive)
     }
     if (request.stems.empty())
     {
-        folder.deleteRecursively();
+        platform::removeFolderTree(folder);
         return LoadResult::failure("Nothing to export");
     }
     auto started = startExport(std::move(request), "Export Stems", fileStemOf(archive), nullptr, 0.0, archive, folder);
     if (!started.ok)
-        folder.deleteRecursively();
+        platform::removeFolderTree(folder);
     return started;
 }
 } // namespace ovra::project

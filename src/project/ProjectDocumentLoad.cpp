@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "model/Identifiers.h"
+#include "platform/StoredPath.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ContainerReader.h"
 #include "project/ProjectBundle.h"
@@ -331,7 +332,10 @@ juce::File lastProjectToReopen(SettingsStore& settings, juce::File* gone)
     const auto path = settings.get(ids::lastOpenedProject).toString();
     if (path.isEmpty())
         return {};
-    const auto file = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    // Kept in the one form of stored paths: a project in a folder of any name comes back.
+    const auto file = juce::File::isAbsolutePath(path) || path.startsWith(platform::storedPathPrefix)
+                          ? platform::fileOfStoredPath(path).file
+                          : juce::File();
     if (!file.existsAsFile())
     {
         settings.set(ids::lastOpenedProject, juce::String());

@@ -2,13 +2,16 @@
 
 #include "project/AtomicReplace.h"
 
+#include "platform/FolderListing.h"
 #include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
 #include "project/FileNames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace ovra::project
 {
@@ -53,8 +56,8 @@ void setDocumentsRootFromSetting(const juce::var& value)
 {
     const auto text = value.toString().trim();
     juce::String resolved;
-    if (text.startsWith("~") || text.startsWith("/"))
-        resolved = juce::File(text).getFullPathName(); // resolves "~" and makes it absolute
+    if (text.startsWith("~") || text.startsWith("/") || text.startsWith(platform::storedPathPrefix))
+        resolved = platform::fileOfStoredPath(text).file.getFullPathName(); // resolves "~" and makes it absolute
     const std::lock_guard lock(rootMutex());
     rootOverride() = resolved;
 }
@@ -63,6 +66,12 @@ juce::String documentsRootOverride()
 {
     const std::lock_guard lock(rootMutex());
     return rootOverride();
+}
+
+juce::String documentsRootSetting()
+{
+    const auto path = documentsRootOverride();
+    return path.isEmpty() ? juce::String() : platform::storedPathText(juce::File(path));
 }
 
 juce::File documentsRoot()
@@ -127,23 +136,24 @@ bool isUntitledName(const juce::String& fileName)
     return digits.length() == 32 && digits.containsOnly("0123456789abcdef");
 }
 
-juce::Array<juce::File> listProjectFiles(const juce::File& folder)
+juce::Array<juce::File> listProjectFiles(const juce::File& folder, int* namesNotText)
 {
     juce::Array<juce::File> result;
-    if (!folder.isDirectory())
-        return result;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.ovra"))
-        if (file.getFileName().endsWith(".ovra") && !isStagingTempFile(file.getFileName()))
-            result.add(file);
+    const auto listing = platform::listFolder(folder, platform::ListedKinds::files, "*.ovra");
+    for (const auto& entry : listing.entries)
+        if (entry.name.endsWith(".ovra") && !isStagingTempFile(entry.name))
+            result.add(entry.file);
+    if (namesNotText != nullptr)
+        *namesNotText += listing.namesNotText;
     sortNewestFirst(result);
     return result;
 }
 
-juce::Array<juce::File> listSavedProjects()
+juce::Array<juce::File> listSavedProjects(int* namesNotText)
 {
     juce::Array<juce::File> result;
     for (const auto& folder : projectSearchFolders())
-        result.addArray(listProjectFiles(folder));
+        result.addArray(listProjectFiles(folder, namesNotText));
     sortNewestFirst(result);
     return result;
 }
@@ -153,9 +163,10 @@ bool isFolderAccessDenied(const juce::File& path)
     auto current = path;
     while (current.getFullPathName().isNotEmpty() && current.getParentDirectory() != current)
     {
-        if (DIR* dir = ::opendir(current.getFullPathName().toRawUTF8()))
+        if (const int descriptor = ::open(current.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            descriptor >= 0)
         {
-            ::closedir(dir);
+            ::close(descriptor);
             return false;
         }
         if (errno == EPERM || errno == EACCES)
@@ -176,8 +187,9 @@ int deleteStaleTempFiles(const juce::File& folder, double maxAgeSeconds)
     // Only the program's own staging names, and of those only the ones nobody writes: a writer
     // claims its staging file until the rename, and one that nobody claims is taken once the
     // process that made it is gone or it is old. A user's "kick_temp1.wav" is never looked at.
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()))
-        deleted += deleteAbandonedStaging(file, limit) ? 1 : 0;
+    // A name that is not text is no staging name of ours.
+    for (const auto& entry : platform::listFolder(folder, platform::ListedKinds::files, stagingFilePattern()).entries)
+        deleted += deleteAbandonedStaging(entry.file, limit) ? 1 : 0;
     return deleted;
 }
 
@@ -185,8 +197,8 @@ int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds)
 {
     int deleted = deleteStaleTempFiles(folder, maxAgeSeconds);
     if (folder.isDirectory())
-        for (const auto& sub : folder.findChildFiles(juce::File::findDirectories, false, "*-stems*"))
-            deleted += deleteStaleTempFiles(sub, maxAgeSeconds);
+        for (const auto& sub : platform::listFolder(folder, platform::ListedKinds::folders, "*-stems*").entries)
+            deleted += deleteStaleTempFiles(sub.file, maxAgeSeconds);
     return deleted;
 }
 
@@ -196,8 +208,8 @@ int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds)
         return 0;
     const auto limit = limitFor(maxAgeSeconds);
     int deleted = 0;
-    for (const auto& folder : tempRoot.findChildFiles(juce::File::findDirectories, false, "ovra-save-*"))
-        if (!folder.isSymbolicLink() && isStaleAt(folder, limit) && folder.deleteRecursively(false))
+    for (const auto& entry : platform::listFolder(tempRoot, platform::ListedKinds::folders, "ovra-save-*").entries)
+        if (!entry.isLink && isStaleAt(entry.file, limit) && platform::removeFolderTree(entry.file))
             ++deleted;
     return deleted;
 }

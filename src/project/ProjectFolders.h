@@ -12,11 +12,15 @@ inline constexpr ExportKind exportKindStems = 2;
 inline constexpr ExportKind exportKindSp12 = 3;
 inline constexpr ExportKind exportKindHfe = 4;
 
-// The applier of the setting `ovraFolderLocation`: a text that, trimmed, begins with "~" or
-// "/" becomes the documents root (as a full path), anything else clears the override.
+// The applier of the setting `ovraFolderLocation`, a stored path (platform/StoredPath.h): a text
+// that, trimmed, begins with "~" or "/" or is a stored path's escaped form becomes the documents
+// root (as a full path the framework can use: a folder of any name), anything else clears the
+// override.
 void setDocumentsRootFromSetting(const juce::var& value);
 // The user-chosen documents root as a full path; empty when there is none.
 juce::String documentsRootOverride();
+// The same as the setting keeps it (a stored path); empty when there is none.
+juce::String documentsRootSetting();
 
 juce::File documentsRoot();
 juce::File projectsFolder();
@@ -37,9 +41,10 @@ juce::String makeUntitledName();
 bool isUntitledName(const juce::String& fileName);
 
 // Project files directly in `folder` (staging files left out), newest first, equal times
-// in file name order.
-juce::Array<juce::File> listProjectFiles(const juce::File& folder);
-juce::Array<juce::File> listSavedProjects();
+// in file name order. Files whose names are not UTF-8 text cannot be offered: they are left out
+// and added to `namesNotText` when given.
+juce::Array<juce::File> listProjectFiles(const juce::File& folder, int* namesNotText = nullptr);
+juce::Array<juce::File> listSavedProjects(int* namesNotText = nullptr);
 
 // True when the path, or its nearest existing ancestor, refuses to be opened (EPERM, EACCES).
 bool isFolderAccessDenied(const juce::File& path);

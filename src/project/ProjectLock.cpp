@@ -1,8 +1,13 @@
 #include "project/ProjectLock.h"
 
+#include "platform/Utf8Text.h"
+
+#include <xxhash.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -86,27 +91,30 @@ bool descriptorNamesPath(int descriptor, const juce::File& path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// The lines of the mark that are text: another program's mark (or a cut one, which may end
+// inside a character) is bytes, and only what is text of it is read.
+juce::StringArray textLinesOf(const char* bytes, size_t size)
+{
+    juce::StringArray lines;
+    for (size_t start = 0; start < size;)
+    {
+        const auto* found = static_cast<const char*>(std::memchr(bytes + start, '\n', size - start));
+        const auto end = found != nullptr ? static_cast<size_t>(found - bytes) : size;
+        auto length = end - start;
+        if (length > 0 && bytes[start + length - 1] == '\r')
+            --length;
+        if (auto line = platform::utf8TextFromBytes(bytes + start, length))
+            lines.add(*line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::optional<ProjectLockHolder> parseHolder(int descriptor)
 {
     char bytes[maxLockBytes];
     const auto got = ::pread(descriptor, bytes, sizeof(bytes), 0);
-    ProjectLockHolder holder;
-    if (got > 0)
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String::fromUTF8(bytes, static_cast<int>(got))))
-        {
-            if (line.startsWith("pid="))
-                holder.pid = line.substring(4).getIntValue();
-            else if (line.startsWith("host="))
-                holder.host = line.substring(5).trim();
-            else if (line.startsWith("started="))
-                holder.processStartedMs = line.substring(8).getLargeIntValue();
-            else if (line.startsWith("opened="))
-                holder.openedMs = line.substring(7).getLargeIntValue();
-            else if (line.startsWith("instance="))
-                holder.instance = line.substring(9).trim();
-        }
-    return holder;
+    return ProjectLock::holderOfMark(bytes, got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 // Without the system's lock: whether the holder written in the file still runs.
@@ -130,6 +138,25 @@ juce::String holderText(const juce::String& instance)
            "\r\nopened=" + juce::String(juce::Time::currentTimeMillis()) + "\r\ninstance=" + instance + "\r\n";
 }
 } // namespace
+
+ProjectLockHolder ProjectLock::holderOfMark(const void* data, size_t size)
+{
+    ProjectLockHolder holder;
+    for (const auto& line : textLinesOf(static_cast<const char*>(data), size))
+    {
+        if (line.startsWith("pid="))
+            holder.pid = line.substring(4).getIntValue();
+        else if (line.startsWith("host="))
+            holder.host = line.substring(5).trim();
+        else if (line.startsWith("started="))
+            holder.processStartedMs = line.substring(8).getLargeIntValue();
+        else if (line.startsWith("opened="))
+            holder.openedMs = line.substring(7).getLargeIntValue();
+        else if (line.startsWith("instance="))
+            holder.instance = line.substring(9).trim();
+    }
+    return holder;
+}
 
 juce::String ProjectLockHolder::describe() const
 {
@@ -161,7 +188,28 @@ ProjectLock::~ProjectLock()
 
 juce::File ProjectLock::lockFileFor(const juce::File& project)
 {
-    return project.getSiblingFile("." + project.getFileName() + ".lock");
+    const auto name = project.getFileName();
+    const auto plain = "." + name + ".lock";
+    if (plain.getNumBytesAsUTF8() <= maxLockNameBytes)
+        return project.getSiblingFile(plain);
+    // A name near the file system's limit: cut, with a hash of the whole name, so that every
+    // project the program can save has a mark, and two long names that share their start have
+    // two.
+    const auto whole = name.toStdString();
+    const auto hash = juce::String::toHexString(static_cast<juce::int64>(XXH64(whole.data(), whole.size(), 0)))
+                          .paddedLeft('0', 16);
+    const auto room = maxLockNameBytes - (1 + 1 + hash.getNumBytesAsUTF8() + 5);
+    juce::String kept;
+    size_t used = 0;
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto size = juce::CharPointer_UTF8::getBytesRequiredFor(*p);
+        if (used + size > room)
+            break;
+        kept += juce::String::charToString(*p);
+        used += size;
+    }
+    return project.getSiblingFile("." + kept + "~" + hash + ".lock");
 }
 
 std::optional<ProjectLockHolder> ProjectLock::liveHolderAt(const juce::File& lockFile) const

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -38,7 +39,15 @@ public:
     ProjectLock(const ProjectLock&) = delete;
     ProjectLock& operator=(const ProjectLock&) = delete;
 
+    // ".<name>.lock" beside the project; for a name so long that this would pass
+    // maxLockNameBytes, its start and a hash of the whole name (".<start>~<16 hex digits>.lock").
     static juce::File lockFileFor(const juce::File& project);
+    // What a mark's bytes say (a mark is another process's bytes: only its lines that are text
+    // are read; what is missing stays as in a default holder).
+    static ProjectLockHolder holderOfMark(const void* bytes, size_t size);
+    // The longest name a mark takes: a file name may take 255 bytes, and the mark is first
+    // written under its own name followed by "-" and up to 16 hex digits.
+    static constexpr size_t maxLockNameBytes = 255 - 17;
 
     // The live holder of `project`'s lock other than this object; none when the project is
     // free, its lock is stale, or this object holds it.

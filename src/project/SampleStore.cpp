@@ -3,6 +3,8 @@
 #include "project/ContentHash.h"
 #include "project/FileNames.h"
 
+#include "platform/FolderListing.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -223,9 +225,10 @@ std::vector<StoreEntryRow> SampleStore::listEntries(const juce::String& folder)
     if (folder.isEmpty() || !juce::File(folder).isDirectory())
         return rows;
 
-    for (const auto& file : juce::File(folder).findChildFiles(juce::File::findFiles, false, "*.wav",
-                                                              juce::File::FollowSymlinks::yes))
+    // The store's own names are text; any other is no entry of it.
+    for (const auto& entry : platform::listFolder(juce::File(folder), platform::ListedKinds::files, "*.wav").entries)
     {
+        const auto& file = entry.file;
         const auto stem = file.getFileNameWithoutExtension();
         if (isValidContentHash(stem))
         {

@@ -2,6 +2,7 @@
 #include "platform/JsonSurrogatePairs.h"
 #include "platform/JsonTextCheck.h"
 #include "platform/Utf8Text.h"
+#include "platform/WritableJson.h"
 
 #include "project/Base64.h"
 
@@ -28,6 +29,9 @@ const juce::String rangeMessage = "Project data holds a number out of range";
 const juce::String encodingMessage = "Project data is not valid UTF-8 text";
 const juce::String membersMessage = "Project data holds an object of more than "
                                     + juce::String(platform::maxJsonObjectMembers) + " members";
+const juce::String namesMessage = "Project data holds more than " + juce::String(platform::maxJsonDistinctNames)
+                                  + " different names";
+const juce::String costlyMembersMessage = "Project data holds more members in its objects than it can be read with";
 
 void writeRaw(juce::OutputStream& out, const char* text)
 {
@@ -160,94 +164,6 @@ bool readNode(const juce::var& value, int depth, juce::ValueTree& result)
     return true;
 }
 
-// Decodes one UTF-8 code point at p (end e); malformed sequences give U+FFFD and advance
-// by one byte.
-uint32_t nextCodePoint(const uint8_t*& p, const uint8_t* e)
-{
-    const uint8_t b0 = *p;
-    if (b0 < 0x80)
-    {
-        ++p;
-        return b0;
-    }
-
-    int length = 0;
-    uint32_t cp = 0;
-    uint32_t minimum = 0;
-    if ((b0 & 0xE0) == 0xC0)
-    {
-        length = 2;
-        cp = b0 & 0x1F;
-        minimum = 0x80;
-    }
-    else if ((b0 & 0xF0) == 0xE0)
-    {
-        length = 3;
-        cp = b0 & 0x0F;
-        minimum = 0x800;
-    }
-    else if ((b0 & 0xF8) == 0xF0)
-    {
-        length = 4;
-        cp = b0 & 0x07;
-        minimum = 0x10000;
-    }
-    else
-    {
-        ++p;
-        return 0xFFFD;
-    }
-
-    if (e - p < length)
-    {
-        ++p;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k)
-    {
-        if ((p[k] & 0xC0) != 0x80)
-        {
-            ++p;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    {
-        ++p;
-        return 0xFFFD;
-    }
-    p += length;
-    return cp;
-}
-
-void writeUtf8(juce::OutputStream& out, uint32_t cp)
-{
-    char bytes[4];
-    size_t n = 0;
-    if (cp < 0x80)
-        bytes[n++] = static_cast<char>(cp);
-    else if (cp < 0x800)
-    {
-        bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
-        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
-        bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
-        bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    out.write(bytes, n);
-}
-
 // Checks JSON text before the framework's parser sees it (see platform/JsonTextCheck.h).
 juce::Result checkJsonText(const juce::String& text)
 {
@@ -261,6 +177,10 @@ juce::Result checkJsonText(const juce::String& text)
             return juce::Result::fail(encodingMessage);
         case platform::JsonTextProblem::tooManyMembers:
             return juce::Result::fail(membersMessage);
+        case platform::JsonTextProblem::tooManyNames:
+            return juce::Result::fail(namesMessage);
+        case platform::JsonTextProblem::costlyMembers:
+            return juce::Result::fail(costlyMembersMessage);
         case platform::JsonTextProblem::none:
             break;
     }
@@ -359,46 +279,10 @@ void writeJsonNumber(juce::OutputStream& out, double value)
 
 void writeJsonString(juce::OutputStream& out, const juce::String& text)
 {
-    out.writeByte('"');
-    const auto* p = reinterpret_cast<const uint8_t*>(text.toRawUTF8());
-    const auto* e = p + std::strlen(reinterpret_cast<const char*>(p));
-
-    while (p < e)
-    {
-        // Plain runs go out in one write.
-        const auto* run = p;
-        while (p < e && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
-            ++p;
-        if (p > run)
-            out.write(run, static_cast<size_t>(p - run));
-        if (p >= e)
-            break;
-
-        const auto cp = nextCodePoint(p, e);
-        switch (cp)
-        {
-            case 0x08: writeRaw(out, "\\b"); break;
-            case 0x09: writeRaw(out, "\\t"); break;
-            case 0x0A: writeRaw(out, "\\n"); break;
-            case 0x0C: writeRaw(out, "\\f"); break;
-            case 0x0D: writeRaw(out, "\\r"); break;
-            case '"': writeRaw(out, "\\\""); break;
-            case '\\': writeRaw(out, "\\\\"); break;
-            default:
-                if (cp < 0x20)
-                {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    const char escape[6] = {'\\', 'u', '0', '0', hex[(cp >> 4) & 0xF], hex[cp & 0xF]};
-                    out.write(escape, 6);
-                }
-                else
-                {
-                    writeUtf8(out, cp);
-                }
-                break;
-        }
-    }
-    out.writeByte('"');
+    // The stores' one rule for text (platform/WritableJson.h): well-formed UTF-8, U+FFFD for
+    // each byte that starts no well-formed sequence, only quotes, backslashes and controls
+    // escaped.
+    platform::writeJsonString(out, text);
 }
 
 void writeCanonicalJson(juce::OutputStream& out, const juce::var& value, bool indented, int depth)

@@ -1,12 +1,19 @@
 #include "app/WindowSettings.h"
 
+#include "platform/SettingsFileAccess.h"
+#include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
+#include "platform/Utf8Text.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/OddFileNames.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedFileSizeCap.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <map>
 #include <thread>
@@ -97,7 +104,7 @@ TEST(WindowSettings, StoredPlacementSurvivesOtherWritersAndComesBack)
     {
         auto other = settingsIn(temp);
         other->setValue("machineSettings", "kept");
-        other->saveIfNeeded();
+        ASSERT_TRUE(ovra::platform::savePropertiesFile(*other, other->getFile(), "Test"));
     }
     ASSERT_TRUE(ovra::app::storeWindowPlacement(*settings, {40, 50, 1200, 800}, true));
 
@@ -251,5 +258,58 @@ TEST(WindowSettings, RecordingAProjectStoresItAtTheHead)
     ASSERT_TRUE(ovra::app::storeRecentProject(*settings, b.getFullPathName()));
     ASSERT_TRUE(ovra::app::storeRecentProject(*settings, a.getFullPathName()));
     EXPECT_EQ(settingsIn(temp)->getValue("recentProjects"), a.getFullPathName() + "\n" + b.getFullPathName());
+}
+// Open Recent finds projects in folders of any name: each is kept as the system's path (escaped
+// where it is not text, a line break included), the settings file stays text, and a later run
+// gets files the framework can open, beside the entries earlier versions wrote.
+TEST(WindowSettings, OpenRecentFindsProjectsInFoldersOfAnyName)
+{
+    TempFolder temp;
+    const ovra::test::ScopedEnvironment settingsFolder(ovra::platform::settingsFolderOverrideVariable,
+                                                       temp.file("settings").getFullPathName().toRawUTF8());
+    const auto plain = touch(temp.file("plain/Old.ovra"));
+    {
+        auto settings = settingsIn(temp);
+        ASSERT_TRUE(ovra::app::storeRecentProject(*settings, plain.getFullPathName()));
+    }
+    std::vector<std::string> reals;
+    for (const auto* folderName : {"Caf\xe9", "\x83\x54\x83\x93", "\xc0 la carte", "two\nlines", "100%"})
+    {
+        ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), folderName));
+        const auto real = ovra::test::oddPathIn(temp.path(), folderName) + "/Beat.ovra";
+        const auto usable = ovra::platform::usablePathOfBytes(real);
+        ASSERT_TRUE(usable.usable()) << folderName << ": " << usable.problem;
+        ASSERT_TRUE(usable.file.replaceWithText("v"));
+        auto settings = settingsIn(temp);
+        ASSERT_TRUE(ovra::app::storeRecentProject(*settings, ovra::platform::storedPathText(usable.file)));
+        reals.push_back(real);
+    }
+    ASSERT_TRUE(ovra::platform::utf8TextOfFile(temp.file("daw-Ovra.settings")).has_value());
+
+    const auto recent = [&temp]
+    {
+        return ovra::platform::existingFilesOf(
+            ovra::platform::splitNonEmptyLines(settingsIn(temp)->getValue("recentProjects")), {});
+    };
+    auto settings = settingsIn(temp);
+    const auto files = recent();
+    ASSERT_EQ(files.size(), static_cast<int>(reals.size()) + 1);
+    for (size_t i = 0; i < reals.size(); ++i)
+    {
+        const auto& file = files.getReference(static_cast<int>(reals.size() - 1 - i)); // newest first
+        EXPECT_EQ(ovra::platform::pathBytesOf(file), reals[i]);
+        EXPECT_TRUE(file.existsAsFile());
+        EXPECT_TRUE(ovra::platform::utf8TextFromBytes(file.getFullPathName().toRawUTF8(),
+                                                      std::strlen(file.getFullPathName().toRawUTF8())).has_value());
+    }
+    EXPECT_EQ(files.getLast(), plain) << "an entry of an earlier version";
+
+    // Recording one of them again moves it to the head, once.
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, ovra::platform::storedPathText(files.getLast())));
+    ASSERT_TRUE(ovra::app::storeRecentProject(*settings, ovra::platform::storedPathText(files[2])));
+    const auto again = recent();
+    ASSERT_EQ(again.size(), files.size());
+    EXPECT_EQ(again[0], files[2]);
+    EXPECT_EQ(again[1], plain);
 }
 } // namespace

@@ -639,3 +639,31 @@ TEST_F(EngineDeck, AfterTheDeckStoppedInTheEngineTheNextStartPlaysTheNewlyChosen
         render(600);
     }
 }
+
+// Each pad's sound given once, as a fresh project's kit is: their ids stand at the same
+// sequence. After the deck played one pad and was stopped, its next start plays the sound of
+// the pad chosen since, not the one it played before.
+TEST_F(EngineDeck, TheNextStartPlaysTheSoundOfThePadChosenSinceNotTheOneBefore)
+{
+    giveConstantSound(3, "test:kick", 0.5f, 26040);
+    giveConstantSound(4, "test:hat", 0.125f, 26040);
+    ASSERT_EQ(pads.padParameters(3).sampleIdBlock().getSequence(),
+              pads.padParameters(4).sampleIdBlock().getSequence());
+    auto& deck = engine.getTurntableDeck();
+    deck.setDeckPad(3);
+    deck.setMotorOn(true);
+    render(60);
+    ASSERT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:kick"));
+    deck.setMotorOn(false);
+    render(600);
+    ASSERT_FALSE(deck.voice().isActive());
+
+    deck.setDeckPad(4);
+    deck.setMotorOn(true);
+    render(3);
+    EXPECT_EQ(deck.getDeckVoicePad(), 4);
+    EXPECT_EQ(deck.voice().getSound(), engine.getSampleCache().getBuffer("test:hat"))
+        << "the deck plays the chosen pad's sound";
+    deck.setMotorOn(false);
+    render(600);
+}

@@ -1,6 +1,9 @@
 #include "hosting/PluginSettings.h"
 #include "hosting/CrashMarkerFile.h"
+#include "hosting/KnownPluginTypes.h"
 #include "platform/SettingsFileAccess.h"
+#include "platform/SettingsSaveFailures.h"
+#include "platform/StoredPath.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +116,9 @@ TEST(PluginSettings, WritesHappenOnlyForChangesAndKeepWhatOthersWrote)
     settings.knownPlugins().addType(describedPlugin("One", "/x/One.vst3"));
     settings.save();
     EXPECT_TRUE(valueIn(file, "machineSettings").contains("tempo=\"93\""));
-    EXPECT_EQ(valueIn(file, PluginSettings::favouritesKey), "m" + unitSeparator + "n");
+    // Stored with a tab between maker and name: the separator the keys hold in memory is a
+    // control character, which the file keeps as a reference its reader copies the list for.
+    EXPECT_EQ(valueIn(file, PluginSettings::favouritesKey), "m\tn");
     EXPECT_TRUE(valueIn(file, PluginSettings::knownPluginListKey).contains("/x/One.vst3"));
 
     PluginSettings reread(file);
@@ -177,22 +182,29 @@ TEST(PluginSettings, DamagedValuesAreKeptAsideAndOtherKeysSurvive)
     }
 }
 
-TEST(PluginSettings, EntriesWithLineBreaksAreRefused)
+// A path may hold a line break: the blacklist and the scan folders keep such an entry whole, as a
+// stored path (platform/StoredPath.h), where it was once dropped with a line in the log. Blank
+// entries are still left out.
+TEST(PluginSettings, EntriesWithLineBreaksAreKeptWhole)
 {
     ovra::test::TempFolder folder;
     PluginSettings settings(folder.file("daw-Ovra.settings"));
     settings.blacklistPlugin("/x/a\nb.vst3");
+    settings.blacklistPlugin("  ");
     settings.setScanConfig({{"/ok", "/bad\rpath", "  "}, {"VST3"}});
-    EXPECT_TRUE(settings.blacklist().isEmpty());
-    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/ok"}));
+    EXPECT_EQ(settings.blacklist(), juce::StringArray({"/x/a\nb.vst3"}));
+    EXPECT_EQ(settings.searchPaths(), juce::StringArray({"/ok", "file:///bad%0Dpath"}));
 
     PluginSettings reread(folder.file("daw-Ovra.settings"));
-    EXPECT_EQ(reread.searchPaths(), juce::StringArray({"/ok"}));
+    EXPECT_EQ(reread.blacklist(), juce::StringArray({"/x/a\nb.vst3"}));
+    EXPECT_EQ(reread.searchPaths(), juce::StringArray({"/ok", "file:///bad%0Dpath"}));
+    EXPECT_EQ(ovra::platform::pathBytesOfStored(reread.searchPaths()[1]), std::string("/bad\rpath"));
     EXPECT_EQ(reread.enabledFormats(), juce::StringArray({"VST3"}));
 }
 
 // A batch leaves the same lists and the same file as its items blacklisted one by one: items
-// already listed, named twice, empty or with a line break are passed over in the same way.
+// already listed, named twice or empty are passed over in the same way, and one with a line break
+// is kept in the same way.
 TEST(PluginSettings, BlacklistingABatchStoresWhatBlacklistingItsItemsOneByOneStores)
 {
     const juce::StringArray items{"/x/B.vst3", "/x/A.vst3", "", "/x/B.vst3", "/x/c\nd.vst3",
@@ -209,7 +221,7 @@ TEST(PluginSettings, BlacklistingABatchStoresWhatBlacklistingItsItemsOneByOneSto
         single.blacklistPlugin(item);
     EXPECT_EQ(together.blacklistPlugins(items), items.size());
 
-    const juce::StringArray expected{"/x/Old.vst3", "/x/B.vst3", "/x/A.vst3", "/x/C.vst3", "/x/D.vst3"};
+    const juce::StringArray expected{"/x/Old.vst3", "/x/B.vst3", "/x/A.vst3", "/x/c\nd.vst3", "/x/C.vst3", "/x/D.vst3"};
     EXPECT_EQ(single.blacklistCopy(), expected);
     EXPECT_EQ(together.blacklistCopy(), expected);
     EXPECT_EQ(together.knownPlugins().getBlacklistedFiles(), single.knownPlugins().getBlacklistedFiles());
@@ -339,4 +351,90 @@ TEST(PluginSettings, AKnownListWithRepeatsRoundTripsAsTheFrameworkKeepsIt)
     EXPECT_EQ(textOf(reread.knownPlugins()), textOf(frameworkAgain));
 }
 
+} // namespace
+
+namespace
+{
+// A plug-in whose name is thousands of ampersands (references the file's reader copies the value
+// for at each one), among plain ones, a favourite of it and of a plain one: the plain plug-ins and
+// the plain favourite always come back, and the odd ones come back or the user is told they
+// were left out. At 6,000 ampersands such a plug-in cost the whole known list at the next start,
+// at 20,000 the favourites too.
+TEST(PluginSettings, APlugInOfThousandsOfAmpersandsCostsOnlyItsOwnEntries)
+{
+    struct Case
+    {
+        int ampersands;
+        bool kept; // the odd plug-in and its favourite come back
+    };
+    for (const auto& c : {Case{6000, true}, Case{20000, false}})
+    {
+        SCOPED_TRACE(c.ampersands);
+        ovra::test::TempFolder folder;
+        const auto file = folder.file("daw-Ovra.settings");
+        juce::StringArray told;
+        const ovra::platform::SettingsSaveFailureListener listener([&told](const juce::String& text) { told.add(text); });
+        const auto oddName = juce::String::repeatedString("&", c.ampersands);
+        {
+            PluginSettings settings(file);
+            juce::Array<juce::PluginDescription> found;
+            for (int i = 0; i < 20; ++i)
+                found.add(describedPlugin("Plain " + juce::String(i), "/x/Plain" + juce::String(i) + ".vst3"));
+            found.add(describedPlugin(oddName, "/x/Odd.vst3"));
+            ovra::hosted::addKnownTypes(settings.knownPlugins(), found);
+            settings.save();
+            settings.setFavourite("Maker", oddName, true);
+            settings.setFavourite("Maker", "Plain 3", true);
+        }
+        for (const auto& text : told)
+        {
+            EXPECT_FALSE(text.contains("\"" + juce::String(PluginSettings::knownPluginListKey) + "\"")) << text;
+            EXPECT_FALSE(text.contains("\"" + juce::String(PluginSettings::favouritesKey) + "\"")) << text;
+        }
+        EXPECT_EQ(told.isEmpty(), c.kept) << told.joinIntoString("\n");
+        if (!c.kept)
+        {
+            // Told at each save that leaves it out: the list saved, then each favourite set.
+            ASSERT_EQ(told.size(), 3);
+            EXPECT_TRUE(told[0].startsWith("1 entry of the known plug-ins")) << told[0];
+            EXPECT_TRUE(told[1].startsWith("1 entry of the favourites")) << told[1];
+            EXPECT_EQ(told[2], told[1]);
+        }
+
+        PluginSettings reread(file);
+        EXPECT_EQ(reread.knownPlugins().getNumTypes(), c.kept ? 21 : 20);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_NE(reread.knownPlugins().getTypeForFile("/x/Plain" + juce::String(i) + ".vst3"), nullptr) << i;
+        EXPECT_TRUE(reread.isFavourite("Maker", "Plain 3"));
+        EXPECT_EQ(reread.isFavourite("Maker", oddName), c.kept);
+        EXPECT_FALSE(juce::PropertiesFile(file, ovra::platform::settingsFileOptions())
+                         .containsKey(juce::String(PluginSettings::knownPluginListKey) + ".unreadable"));
+    }
+}
+
+// A plug-in an earlier version wrote with a reference to half of a surrogate pair ("&#56575;"),
+// which no reader of ours takes, costs that plug-in alone: the others are known, and the list as
+// it was is kept aside by the next write.
+TEST(PluginSettings, APlugInThatCannotBeReadCostsThatPlugInAlone)
+{
+    ovra::test::TempFolder folder;
+    const auto file = folder.file("daw-Ovra.settings");
+    juce::KnownPluginList list;
+    list.addType(describedPlugin("One", "/x/One.vst3"));
+    list.addType(describedPlugin("Broken", "/x/Broken.vst3"));
+    list.addType(describedPlugin("Three", "/x/Three.vst3"));
+    const auto stored = list.createXml()->toString().replace("Broken", "Pad &#56575;");
+    juce::StringPairArray values;
+    values.set(PluginSettings::knownPluginListKey, stored);
+    writeSettings(file, values);
+    {
+        PluginSettings settings(file);
+        EXPECT_EQ(settings.knownPlugins().getNumTypes(), 2);
+        EXPECT_NE(settings.knownPlugins().getTypeForFile("/x/One.vst3"), nullptr);
+        EXPECT_NE(settings.knownPlugins().getTypeForFile("/x/Three.vst3"), nullptr);
+        settings.save();
+    }
+    EXPECT_EQ(valueIn(file, juce::String(PluginSettings::knownPluginListKey) + ".unreadable"), stored);
+    EXPECT_EQ(PluginSettings(file).knownPlugins().getNumTypes(), 2);
+}
 } // namespace

@@ -5,8 +5,11 @@
 #include "hosting/ScanProtocol.h"
 #include "hosting/SubprocessScanTransport.h"
 #include "platform/MessageThreadHandoff.h"
+#include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 #include "support/MessageOrder.h"
 #include "support/MessagePump.h"
+#include "support/OddTexts.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
 
@@ -101,6 +104,35 @@ TEST(ScanProtocol, RepliesThatAreNotXmlGiveNothing)
     protocol::readScanReply(juce::MemoryBlock(overlong.data(), overlong.size()), found);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_FALSE(protocol::readTrialReply(juce::MemoryBlock("<LIST/>", 7)).ok);
+}
+
+// A scan reply of a bundle whose plug-ins' names hold any odd text (a VST3 class name is UTF-16
+// and may hold half of a surrogate pair): every plug-in of the reply comes back, the odd names as
+// they could be written. The reply was written with "&#56575;", which the reader refuses: every
+// plug-in of the bundle was lost.
+TEST(ScanProtocol, ARepliesPlugInsOfEveryOddNameComeBack)
+{
+    for (const auto& odd : ovra::test::oddTexts())
+    {
+        SCOPED_TRACE(odd.what);
+        juce::OwnedArray<juce::PluginDescription> scanned;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* description = scanned.add(new juce::PluginDescription());
+            description->name = i == 1 ? odd.given : "Plain " + juce::String(i);
+            description->manufacturerName = odd.given;
+            description->pluginFormatName = "VST3";
+            description->fileOrIdentifier = "/usr/lib/vst3/Shell.vst3";
+            description->uniqueId = i + 1;
+        }
+        const auto reply = protocol::makeScanReply(scanned);
+        ASSERT_TRUE(ovra::platform::checkedText(reply).has_value());
+        juce::OwnedArray<juce::PluginDescription> found;
+        protocol::readScanReply(juce::MemoryBlock(reply.toRawUTF8(), reply.getNumBytesAsUTF8()), found);
+        ASSERT_EQ(found.size(), 3);
+        EXPECT_EQ(found[1]->name, ovra::platform::writableText(odd.given));
+        EXPECT_EQ(found[2]->manufacturerName, ovra::platform::writableText(odd.given));
+    }
 }
 
 TEST(SubprocessScanTransport, ScansAPluginInARealChild)

@@ -185,6 +185,17 @@ TEST(AudioChunkWalk, HostileShapesAreRefusedOrHidden)
              return bytes;
          }(),
          damaged},
+        // The reader steps over the data by the ds64 length from the end of the stream, where
+        // the cut header leaves it: past what a position holds.
+        {"RF64 data length past what a position holds, behind a data header the end cuts off",
+         [] {
+             const unsigned char bytes[] = {'R', 'F', '6', '4', 0xff, 0xfb, 0xff, 0xff, 'W', 'A', 'V', 'E', 'd', 's', '6', '4',
+                                            0x1c, 0, 0, 0, 0xc8, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0xf6, 0x77, 0xa7, 0xfe, 0xff, 0xfd, 0xff, 0xef, 0,
+                                            'd', 'a', 't', 'a', 0x39};
+             return juce::MemoryBlock(bytes, sizeof(bytes));
+         }(),
+         damaged},
         {"Vorbis in WAV (the reader hands the stream to the Ogg reader)",
          [] {
              auto chunks = ChunkBytes().chunk("fmt ", BodyBytes().number(0x674f, 2).number(1, 2).number(44100, 4).zeros(8));

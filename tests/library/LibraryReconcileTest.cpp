@@ -3,6 +3,12 @@
 #include "LibraryTestSupport.h"
 
 #include "library/LibraryFolderWalk.h"
+#include "platform/FolderLinks.h"
+#include "platform/FolderListing.h"
+#include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
+#include "support/OddFileNames.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SampleLibraryCorpus.h"
 #include "support/TempFolder.h"
 
@@ -12,6 +18,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 
 using namespace ovra;
 using namespace ovra::library;
@@ -26,6 +33,22 @@ juce::File writeReconcileFolder(const juce::File& folder, int count, int firstIn
             "wav", test::makeDistinctSound(firstIndex + i, 3000, 1, 44100), 44100);
     return folder;
 }
+
+// The library of `file` opened, with its import thread running (a start of the program).
+struct RunningLibrary
+{
+    explicit RunningLibrary(const juce::File& file)
+        : store(file)
+        , service(store)
+    {
+        reports.attach(service);
+        service.startThread();
+    }
+
+    LibraryStore store;
+    test::ImportReports reports;
+    LibraryImportService service;
+};
 } // namespace
 
 TEST(LibraryReconcile, MovedFilesKeepTheirRowsAndDeletedOnesAreMarkedMissing)
@@ -86,11 +109,10 @@ TEST(LibraryReconcile, MovedFilesKeepTheirRowsAndDeletedOnesAreMarkedMissing)
         }
     }
 
-    LibraryStore store(file);
-    test::ImportReports reports;
-    LibraryImportService service(store);
-    reports.attach(service);
-    service.startThread();
+    RunningLibrary restarted(file);
+    auto& store = restarted.store;
+    auto& reports = restarted.reports;
+    auto& service = restarted.service;
     service.requestReconcile();
     ASSERT_TRUE(reports.waitForSummaries(1));
     const auto& summary = reports.summaries[0];
@@ -127,6 +149,53 @@ TEST(LibraryReconcile, MovedFilesKeepTheirRowsAndDeletedOnesAreMarkedMissing)
     service.requestReconcile();
     ASSERT_TRUE(reports.waitForSummaries(2));
     EXPECT_EQ(reports.summaries[1], LibraryImportService::Summary{});
+}
+
+// A library folder whose name is not text: kept as the system's path, found again at the next
+// start through its folder link (made again when the links are gone), its files' rows the same;
+// a name inside it that is not text is told in the summary.
+TEST(LibraryReconcile, ARootInAFolderOfAnyNameIsFoundAgainAtTheNextStart)
+{
+    test::TempFolder temp;
+    const test::ScopedEnvironment settings(platform::settingsFolderOverrideVariable,
+                                           temp.file("settings").getFullPathName().toRawUTF8());
+    const auto file = temp.file("library.db");
+    ASSERT_TRUE(test::makeOddFolder(temp.path(), "Caf\xe9 Kit"));
+    const auto real = test::oddPathIn(temp.path(), "Caf\xe9 Kit");
+    const auto root = platform::usablePathOfBytes(real).file;
+    ASSERT_TRUE(root.isDirectory());
+    writeReconcileFolder(root, 6, 0);
+    ASSERT_TRUE(test::makeOddFile(root, "\xc0 la carte.wav", "x", 1));
+    std::set<juce::String> paths;
+    {
+        RunningLibrary first(file);
+        auto& store = first.store;
+        first.service.importFolderAsRoot(root);
+        ASSERT_TRUE(test::waitUntil([&] { return !first.reports.summaries.empty() && !first.service.isImporting(); }));
+        EXPECT_EQ(first.reports.summaries[0].namesNotText, 1);
+        ASSERT_EQ(store.listRoots().size(), 1u);
+        EXPECT_TRUE(store.listRoots()[0].path.startsWith(platform::storedPathPrefix));
+        EXPECT_EQ(platform::pathBytesOfStored(store.listRoots()[0].path), real);
+        for (const auto& row : store.listPresence())
+            paths.insert(row.path);
+        EXPECT_EQ(paths.size(), 6u);
+    }
+    ASSERT_TRUE(platform::removeFolderTree(platform::folderLinksFolder()));
+
+    RunningLibrary restarted(file);
+    restarted.service.requestReconcile();
+    ASSERT_TRUE(restarted.reports.waitForSummaries(1));
+    const auto& reports = restarted.reports;
+    const auto& store = restarted.store;
+    EXPECT_EQ(reports.summaries[0].missingFolders, 0);
+    EXPECT_EQ(reports.summaries[0].namesNotText, 1);
+    std::set<juce::String> again;
+    for (const auto& row : store.listPresence())
+    {
+        again.insert(row.path);
+        EXPECT_EQ(row.present, 1) << row.path;
+    }
+    EXPECT_EQ(again, paths) << "the same rows, through the same link";
 }
 
 TEST(LibraryReconcile, ARootThatIsGoneStaysListedAndItsRowsAreMissing)

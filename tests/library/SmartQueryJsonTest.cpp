@@ -1,8 +1,15 @@
 // The stored search of a smart collection: what the writer writes, what the reader accepts.
+#include "library/LibraryStore.h"
 #include "library/SmartQueryJson.h"
 #include "platform/JsonTextCheck.h"
+#include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
+#include "support/OddTexts.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ovra::library;
 
@@ -161,4 +168,59 @@ TEST(SmartQueryJson, OutOfRangeNumbersHugeTextsAndDeepNestingAreRefused)
     EXPECT_EQ(ok->seedId, std::numeric_limits<int64_t>::min());
     EXPECT_EQ(ok->match.preset, 2);
     EXPECT_EQ(ok->seedHash, 42);
+}
+
+// A smart collection whose search holds any odd text, saved in a library file beside a plain one:
+// opened again, both give their queries back, the odd search as it could be written. The
+// framework's writer spelled half of a surrogate pair as "\udcff", which the reader refused:
+// the collection's query was lost.
+TEST(SmartQueryJson, ACollectionOfEveryOddSearchGivesItsQueryBack)
+{
+    ovra::test::TempFolder temp;
+    const auto file = temp.file("library.db");
+    std::vector<std::pair<int64_t, SmartQuery>> saved;
+    {
+        LibraryStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        SmartQuery plain;
+        plain.search = "kick";
+        plain.bpmMin = 90.5;
+        saved.emplace_back(store.createSmartCollection("Plain", writeSmartQueryJson(plain)), plain);
+        for (const auto& odd : ovra::test::oddTexts())
+        {
+            SmartQuery query;
+            query.search = odd.given;
+            query.durMax = 0.25;
+            query.fav = true;
+            const auto json = writeSmartQueryJson(query);
+            EXPECT_TRUE(ovra::platform::checkedText(json).has_value()) << odd.what;
+            query.search = ovra::platform::writableText(odd.given);
+            saved.emplace_back(store.createSmartCollection(odd.what, json), query);
+        }
+    }
+    const LibraryStore reread(file);
+    const auto listed = reread.listSmartCollections();
+    ASSERT_EQ(listed.size(), saved.size());
+    for (const auto& [id, query] : saved)
+    {
+        const auto info = std::find_if(listed.begin(), listed.end(), [id = id](const auto& one) { return one.id == id; });
+        ASSERT_NE(info, listed.end());
+        SCOPED_TRACE(info->name);
+        EXPECT_EQ(readSmartQueryJson(info->queryJson), std::optional<SmartQuery>(query));
+    }
+}
+
+// A search longer than the stored query may hold is written up to the last whole character that
+// fits, so that what is written is always read back.
+TEST(SmartQueryJson, ASearchPastItsBoundIsCutAtAWholeCharacter)
+{
+    const auto character = juce::String::charToString(0x65e5); // three bytes
+    SmartQuery query;
+    query.search = juce::String::repeatedString(character, kMaxSmartQuerySearchBytes); // three times the bound
+    const auto back = readSmartQueryJson(writeSmartQueryJson(query));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->search, juce::String::repeatedString(character, kMaxSmartQuerySearchBytes / 3));
+    SmartQuery controls;
+    controls.search = juce::String::repeatedString(juce::String::charToString(1), kMaxSmartQuerySearchBytes * 2);
+    EXPECT_EQ(readSmartQueryJson(writeSmartQueryJson(controls))->search.length(), kMaxSmartQuerySearchBytes);
 }

@@ -121,10 +121,14 @@ TEST(MidiMappingFile, DamagedDocumentsGiveNoResultAndDamagedEntriesAreCounted)
         {"{\"v\": 1, \"device\": \"\"}", -1},
         {"{\"v\": 1, \"device\": \"D\", \"bindings\": {}}", -1},
         {"{\"v\": 1, \"device\": \"D\", \"routes\": 3}", -1},
-        {"{\"v\": 1, \"device\": \"D\"", -1},
+        // Read part by part: a cut end, a member nested too deep or holding a number out of
+        // range is left out and counted, and what stands before it is kept.
+        {"{\"v\": 1, \"device\": \"D\"", 1},
         {"[1, 2]", -1},
-        {"{\"v\": 1, \"device\": \"D\", \"x\": " + deep, -1},
-        {"{\"v\": 1, \"device\": \"D\", \"x\": 99999999999999999999999}", -1},
+        {"{\"v\": 1, \"device\": \"D\", \"x\": " + deep, 3},
+        {"{\"v\": 1, \"device\": \"D\", \"x\": 99999999999999999999999}", 1},
+        {withBinding(goodBinding + ", " + goodBinding.replace("\"number\": 13", "\"number\": 1e99999")), 1},
+        {withBinding(goodBinding.replace("\"pitch\"", "\"pitch\\udcff\"") + ", " + goodBinding), 0},
         {withBinding(goodBinding), 0},
         {withBinding(goodBinding.replace("\"flags\": []", "\"flags\": [\"softTakeover\", \"pickup\"]")), 1},
         {withBinding(goodBinding.replace("\"relative\": \"twosComplement\",", "")), 1},

@@ -6,6 +6,9 @@
 #include "model/EditHistory.h"
 #include "support/ScriptedMidiDevices.h"
 #include "platform/JsonTextCheck.h"
+#include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
+#include "support/OddTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +28,14 @@ struct StoreRig
 {
     // Devices by name, in the slots they get in this order.
     explicit StoreRig(std::initializer_list<const char*> names)
+        : StoreRig(juce::StringArray(names))
+    {
+    }
+    explicit StoreRig(const juce::StringArray& names)
     {
         auto shared = std::make_shared<ScriptedMidiInputBackend::Shared>();
         int n = 0;
-        for (const char* name : names)
+        for (const auto& name : names)
             shared->devices.add({name, "id" + juce::String(++n)});
         router.getDeviceManager().setBackend(std::make_unique<ScriptedMidiInputBackend>(shared));
         router.getDeviceManager().refreshDevices();
@@ -50,6 +57,15 @@ TEST(MidiMappingStore, FileNamesAreCleanedAndHashed)
     EXPECT_TRUE(ovra::mappingFileNameForDevice("A/B").startsWith("A_B-"));
     EXPECT_NE(ovra::mappingFileNameForDevice("A/B"), ovra::mappingFileNameForDevice("A:B"));
     EXPECT_TRUE(ovra::mappingFileNameForDevice(juce::String::fromUTF8("Gr\xc3\xbcn")).startsWith("Gr_n-"));
+    // A name of any length gives a name a folder can hold; one that fitted keeps its name.
+    const auto fitted = juce::String::repeatedString("x", 223);
+    EXPECT_TRUE(ovra::mappingFileNameForDevice(fitted).startsWith(fitted + "-"));
+    for (const int length : {224, 1000, 64 * 1024})
+    {
+        const auto name = ovra::mappingFileNameForDevice(juce::String::repeatedString("x", length));
+        EXPECT_LE(name.getNumBytesAsUTF8() + 7, 255u) << length; // and the sibling a save writes first
+        EXPECT_NE(name, ovra::mappingFileNameForDevice(juce::String::repeatedString("x", length + 1)));
+    }
     StoreRig rig({});
     EXPECT_EQ(rig.store.fileForDevice("abc").getParentDirectory().getFileName(), "MidiMaps");
 }
@@ -126,6 +142,43 @@ TEST(MidiMappingStore, SavedMapsReadBackAndDamagedFilesAreMovedAside)
     EXPECT_TRUE(rig.store.deleteUserMap("Desk Controller"));
     EXPECT_FALSE(file.exists());
     EXPECT_FALSE(rig.store.saveUserMap(""));
+}
+
+// A controller the system names with any odd text, with a binding to a hosted plug-in's
+// parameter whose key is such a text too: the map is saved as well-formed text and read back at
+// the next start by the name the system gives, with the key as it could be written. Such a name
+// was written as its bare bytes ("ED B3 BF"), the save said it saved, and every later read
+// refused the file.
+TEST(MidiMappingStore, AMapOfEveryOddDeviceNameAndParameterKeyIsReadBack)
+{
+    for (const auto& odd : ovra::test::oddTexts())
+    {
+        SCOPED_TRACE(odd.what);
+        StoreRig rig(juce::StringArray(juce::String("Keys"), odd.given));
+        const auto target = ovra::ControlAddress::stable("plugin.7", odd.given);
+        MidiRouter::TableEdit edit;
+        edit.bindings.push_back({2, static_cast<uint8_t>(BindingClass::controlChange), 1, 13,
+                                 ovra::CompiledBindingTable::packEntry(rig.registry.internAddress(target),
+                                                                       ovra::BindingMode::absolute7Bit,
+                                                                       ovra::RelativeEncoding::twosComplement, 0)});
+        ASSERT_TRUE(rig.router.editTable(edit));
+        ASSERT_TRUE(rig.store.saveUserMap(odd.given));
+        const auto file = rig.store.fileForDevice(odd.given);
+        EXPECT_TRUE(ovra::platform::utf8TextOfFile(file).has_value());
+
+        // The next start: a store of its own on the folder.
+        MidiMappingStore restarted{rig.router, rig.registry, rig.temp.path().getChildFile("MidiMaps")};
+        const auto read = restarted.loadUserMap(odd.given);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->skipped, 0);
+        EXPECT_EQ(read->profile.device, ovra::platform::writableText(odd.given));
+        ASSERT_EQ(read->profile.bindings.size(), 1u);
+        EXPECT_EQ(read->profile.bindings[0].target,
+                  ovra::ControlAddress::stable("plugin.7", ovra::platform::writableText(odd.given)));
+        // Saved again, nothing is moved aside.
+        ASSERT_TRUE(restarted.saveUserMap(odd.given));
+        EXPECT_FALSE(file.getSiblingFile(file.getFileName() + ".unreadable").exists());
+    }
 }
 
 // Loading and clearing a device's map are single undoable steps over all of the device's slots;
@@ -211,28 +264,73 @@ TEST(MidiConnectAckStore, NamesAreKeptInTheirFileAndDamageIsSurvived)
     EXPECT_FALSE(unwritable.isAcknowledged("Y"));
 }
 
-// A name escaped as half of a character's surrogate pair would become text that is not UTF-8:
-// saved again, it made the whole file unreadable at the next start, and every name in it was
-// lost. Such a file is damaged like any other; an escaped pair is the character it stands for.
-TEST(MidiConnectAckStore, AnEscapeOfHalfACharacterDamagesTheFileNotTheNextSave)
+// An earlier version wrote a name holding half of a surrogate pair as its escape ("\udeee"),
+// and every name of the file was lost at the next start. The half reads as U+FFFD and every
+// other name stays; a device the system names with such a half is acknowledged by the name the
+// file holds, and found again after a restart. An escaped pair is the character it stands for.
+TEST(MidiConnectAckStore, AnEscapeOfHalfACharacterReadsAsTheReplacementCharacter)
 {
     ovra::test::TempFolder temp;
     const auto folder = temp.path().getChildFile("app");
     folder.createDirectory();
     const auto file = folder.getChildFile("midi-connect-ack.json");
-    const juce::String halfEscaped = R"(["Keys", "Pad\udeee"])";
-    file.replaceWithText(halfEscaped);
+    file.replaceWithText(R"(["Keys", "Pad\udeee"])");
+    const auto replacement = juce::String::charToString(static_cast<juce::juce_wchar>(0xFFFD));
     {
         ovra::MidiConnectAckStore read(folder);
-        EXPECT_TRUE(read.getAcknowledged().isEmpty());
-        read.acknowledge("X");
+        EXPECT_EQ(read.getAcknowledged(), juce::StringArray(juce::String("Keys"), "Pad" + replacement));
+        read.acknowledge(juce::String::fromUTF8("Synth \xed\xb3\xbf"));
     }
-    EXPECT_EQ(file.getSiblingFile("midi-connect-ack.json.unreadable").loadFileAsString(), halfEscaped);
-    EXPECT_TRUE(ovra::MidiConnectAckStore(folder).isAcknowledged("X"));
+    EXPECT_FALSE(file.getSiblingFile("midi-connect-ack.json.unreadable").exists());
+    EXPECT_TRUE(ovra::platform::checkedText(file.loadFileAsString()).has_value());
+    const ovra::MidiConnectAckStore again(folder);
+    EXPECT_EQ(again.getAcknowledged().size(), 3);
+    EXPECT_TRUE(again.isAcknowledged("Keys"));
+    EXPECT_TRUE(again.isAcknowledged(juce::String::fromUTF8("Synth \xed\xb3\xbf")));
 
     file.replaceWithText(R"(["\ud83e\udd41 Drums"])");
     const auto drum = juce::String::charToString(static_cast<juce::juce_wchar>(0x1F941));
     EXPECT_EQ(ovra::MidiConnectAckStore(folder).getAcknowledged(), juce::StringArray(drum + " Drums"));
+}
+
+// A device of every odd name acknowledged beside plain ones: at the next start each is
+// acknowledged still, by the name the system gives.
+TEST(MidiConnectAckStore, ADeviceOfEveryOddNameIsAcknowledgedAfterARestart)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    {
+        ovra::MidiConnectAckStore acks(folder);
+        acks.acknowledge("Keys");
+        for (const auto& odd : ovra::test::oddTexts())
+            acks.acknowledge(odd.given);
+        acks.acknowledge("Desk");
+    }
+    const ovra::MidiConnectAckStore again(folder);
+    EXPECT_TRUE(again.isAcknowledged("Keys"));
+    EXPECT_TRUE(again.isAcknowledged("Desk"));
+    for (const auto& odd : ovra::test::oddTexts())
+        EXPECT_TRUE(again.isAcknowledged(odd.given)) << odd.what;
+    EXPECT_FALSE(folder.getChildFile(juce::String(ovra::MidiConnectAckStore::fileName) + ".unreadable").exists());
+}
+
+// A name that is no JSON the reader takes (a damaged byte run, an escape cut short) costs that
+// name alone; the file as it was is kept aside before the next save replaces it.
+TEST(MidiConnectAckStore, ANameThatCannotBeReadIsLeftOutAndTheFileKept)
+{
+    ovra::test::TempFolder temp;
+    const auto folder = temp.path().getChildFile("app");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("midi-connect-ack.json");
+    const juce::String damaged = R"(["Keys", "Pad\u12", -"x", "Desk"])";
+    file.replaceWithText(damaged);
+    {
+        ovra::MidiConnectAckStore read(folder);
+        EXPECT_EQ(read.getAcknowledged(), juce::StringArray(juce::String("Keys"), juce::String("Desk")));
+        read.acknowledge("Pads");
+    }
+    EXPECT_EQ(file.getSiblingFile("midi-connect-ack.json.unreadable").loadFileAsString(), damaged);
+    EXPECT_EQ(ovra::MidiConnectAckStore(folder).getAcknowledged(), juce::StringArray(juce::String("Keys"), juce::String("Desk"), juce::String("Pads")));
 }
 
 namespace

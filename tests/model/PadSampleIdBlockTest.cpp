@@ -112,3 +112,24 @@ TEST(PadSampleIdBlock, BoundedReadDuringAWriteKeepsTheLastGoodCopy)
     EXPECT_EQ(block.read(copy), PadSampleIdBlock::ReadStatus::refreshed);
     EXPECT_EQ(copy.toString(), "second");
 }
+
+// Two pads whose ids were each published once stand at the same sequence: a reader that keeps
+// one copy for every pad (the turntable deck reads whichever pad it is given) still gets the
+// pad it reads, not the one it read before.
+TEST(PadSampleIdBlock, ACopyReadFromOneBlockIsReadAgainFromAnother)
+{
+    PadSampleIdBlock kick;
+    PadSampleIdBlock hat;
+    kick.publish("stock:kick");
+    hat.publish("stock:hat");
+    ASSERT_EQ(kick.getSequence(), hat.getSequence());
+
+    PadSampleIdBlock::Copy copy;
+    ASSERT_EQ(kick.read(copy), PadSampleIdBlock::ReadStatus::refreshed);
+    EXPECT_EQ(copy.toString(), "stock:kick");
+    EXPECT_EQ(hat.read(copy), PadSampleIdBlock::ReadStatus::refreshed);
+    EXPECT_EQ(copy.toString(), "stock:hat");
+    EXPECT_EQ(hat.read(copy), PadSampleIdBlock::ReadStatus::unchanged);
+    EXPECT_EQ(kick.read(copy), PadSampleIdBlock::ReadStatus::refreshed);
+    EXPECT_EQ(copy.toString(), "stock:kick");
+}

@@ -1,5 +1,11 @@
 #include "platform/ProgramArguments.h"
 
+#include "platform/FolderLinks.h"
+#include "platform/SettingsFolder.h"
+#include "support/OddFileNames.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,5 +48,23 @@ TEST(ProgramArguments, TheKeptArgumentsBecomeTheSameTextInTheFramework)
     ASSERT_EQ(kept.size(), 2u);
     // What the framework does with each argument it is given.
     EXPECT_EQ(juce::String(juce::CharPointer_UTF8(kept[1])), juce::String::fromUTF8("caf\xc3\xa9.ovra"));
+}
+// A project in a folder whose name is not text, given on the command line (a file manager passes
+// the bytes it has): it reaches the framework as the same file through the folder's link.
+TEST(ProgramArguments, AFileInAFolderOfAnyNameIsGivenThroughItsLink)
+{
+    ovra::test::TempFolder temp;
+    const ovra::test::ScopedEnvironment settings(ovra::platform::settingsFolderOverrideVariable,
+                                                 temp.file("settings").getFullPathName().toRawUTF8());
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "Caf\xe9"));
+    const auto project = ovra::test::oddPathIn(temp.path(), "Caf\xe9") + "/Beat.ovra";
+    ASSERT_TRUE(ovra::test::makeOddFile(temp.path(), "Caf\xe9/Beat.ovra", "x", 1));
+    const auto gone = ovra::test::oddPathIn(temp.path(), "Gone\xe9") + "/Beat.ovra";
+    const std::vector<const char*> argv{"ovra", project.c_str(), gone.c_str()};
+    const auto kept = keptArguments(argv);
+    ASSERT_EQ(kept.size(), 2u) << "a path that reaches nothing is left out";
+    const auto given = juce::String::fromUTF8(kept[1].data(), static_cast<int>(kept[1].size()));
+    EXPECT_TRUE(juce::File(given).existsAsFile());
+    EXPECT_EQ(ovra::platform::pathBytesOf(juce::File(given)), project);
 }
 } // namespace

@@ -229,6 +229,7 @@ TEST(SettingsFileAccess, AFileRefusedForWhatItsXmlHoldsIsSetAsideWithTheReason)
          XmlRefusal::tooManyAttributes},
         {"20,000 distinct names", distinctNames(), XmlRefusal::tooManyNames},
         {"a value of 120,000 references", references(), XmlRefusal::costlyReferences},
+        {"100,000 small elements", juce::String::repeatedString("<t a=\"1\"/>", 100000), XmlRefusal::tooManyEntries},
     };
     for (const auto& c : cases)
     {
@@ -255,6 +256,13 @@ TEST(SettingsFileAccess, AFileTheParserCannotBearIsSetAsideWhole)
     const juce::String texts[] = {
         propertiesText("<VALUE name=\"k\">" + deep + "</VALUE>"),
         propertiesText("<VALUE name=\"k\"><S>&<d>&#x;</S></VALUE>"),
+        // The parser ends the tag at the name without its equals sign and reads what follows
+        // the character data's opening as elements.
+        propertiesText("<VALUE name=\"k\"><x n<![CDATA[>" + deep + "</VALUE>"),
+        // It reads the end tag's text as text, and steps past the end after its reference.
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"other\" val=\"kept\"/><- -</&#x",
+        // The framework's file reader steps over a byte order mark: so does the check.
+        juce::String::fromUTF8("\xef\xbb\xbf") + propertiesText("<VALUE name=\"k\"><x n<![CDATA[>" + deep + "</VALUE>"),
     };
     for (const auto& text : texts)
     {
@@ -262,10 +270,114 @@ TEST(SettingsFileAccess, AFileTheParserCannotBearIsSetAsideWhole)
         const auto file = temp.file("daw-Ovra.settings");
         ASSERT_TRUE(write(file, text));
         const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
-        EXPECT_EQ(asideOf(file).loadFileAsString(), text) << text.substring(0, 120);
+        juce::MemoryBlock aside;
+        ASSERT_TRUE(asideOf(file).loadFileAsData(aside));
+        EXPECT_EQ(aside.toString(), text) << text.substring(0, 120);
         // The values around what the parser cannot bear are kept (that one at most as text).
         EXPECT_EQ(properties->getValue("other"), "kept");
     }
+}
+
+// The framework's own writer parses every value again as XML, without a check, and writes the
+// file in place without the locks: a properties object of the settings options left with
+// changes when it goes (a value of XML 50,000 levels deep as its text, say) never writes, and
+// the file stays as it was.
+TEST(SettingsFileAccess, APropertiesObjectLeftWithChangesNeverWritesTheFileItself)
+{
+    ovra::test::TempFolder temp;
+    const auto file = temp.file("daw-Ovra.settings");
+    const auto text = propertiesText("<VALUE name=\"k\" val=\"v\"/>");
+    ASSERT_TRUE(write(file, text));
+    {
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        ASSERT_EQ(properties->getValue("k"), "v");
+        properties->setValue("deep", juce::String::repeatedString("<a>", 50000));
+        EXPECT_TRUE(properties->needsToBeSaved());
+    }
+    EXPECT_EQ(file.loadFileAsString(), text);
+}
+
+// The framework parses some stored values itself, unchecked (the standalone holder reads its
+// audio setup through PropertySet::getXmlValue at every start): a file holding such a value
+// whose text is XML the parser cannot bear is set aside, and that value does not come back; the
+// others do. Text that is no XML at all stays a value like any other, and so does such text
+// under a key our own readers parse (they keep what they cannot read aside as text).
+TEST(SettingsFileAccess, AValueWhoseTextTheParserCannotBearIsNotKept)
+{
+    const struct
+    {
+        const char* what;
+        const char* spelled; // as the file spells it
+        const char* text;    // as it reads
+        bool kept;
+    } cases[] = {
+        {"an instruction the parser never leaves", "&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;", "<a><?x?>b</a>", false},
+        {"an end tag's reference cut off by the end", "&lt;T&gt;&lt;- -&lt;/&amp;#x", "<T><- -</&#x", false},
+        {"an unknown entity", "&lt;a&gt;&amp;x;&lt;/a&gt;", "<a>&x;</a>", false},
+        {"a comparison", "a &lt; b", "a < b", true},
+        {"XML the parser reads", "&lt;a b=&quot;1&quot;/&gt;", "<a b=\"1\"/>", true},
+    };
+    {
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        ASSERT_TRUE(write(file, propertiesText("<VALUE name=\"knownPluginList.unreadable\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>")));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(properties->getValue("knownPluginList.unreadable"), "<a><?x?>b</a>");
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = propertiesText(juce::String("<VALUE name=\"audioSetup\" val=\"") + c.spelled + "\"/>");
+        ASSERT_TRUE(write(file, text));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(properties->getValue("other"), "kept");
+        EXPECT_EQ(properties->containsKey("audioSetup"), c.kept);
+        if (c.kept)
+        {
+            EXPECT_EQ(properties->getValue("audioSetup"), juce::String(c.text));
+            EXPECT_FALSE(asideOf(file).exists());
+        }
+        else
+        {
+            EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        }
+    }
+}
+
+// The framework's reader takes a file that starts with the four letters of its binary form for
+// that form (reading the rest of the file as one name), whatever follows: such a text is set
+// aside like a damaged file, and what can be read of it as ours is kept.
+TEST(SettingsFileAccess, AFileThatStartsLikeTheFrameworksBinaryFormIsSetAside)
+{
+    for (const char* start : {"PROP", "CPRP"})
+    {
+        SCOPED_TRACE(start);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra.settings");
+        const auto text = juce::String(start) + "ERTIES" + propertiesText("<VALUE name=\"k\" val=\"v\"/>");
+        ASSERT_TRUE(write(file, text));
+        const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+        EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+        EXPECT_EQ(properties->getValue("other"), "kept");
+        EXPECT_EQ(properties->getAllProperties().size(), 2);
+    }
+}
+
+// A text whose root's start tag the framework's first read of 8 KB does not hold whole is
+// refused: what that read sees would not be what the check read.
+TEST(SettingsFileAccess, AFileWhoseRootTagTheFirstReadCannotHoldIsSetAside)
+{
+    ovra::test::TempFolder temp;
+    const auto file = temp.file("daw-Ovra.settings");
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES a=\"" +
+                      juce::String::repeatedString("x", 9000) + "\">\n  <VALUE name=\"other\" val=\"kept\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE(write(file, text));
+    (void)takeSettingsDamageNotices();
+    const auto properties = openPropertiesFile(file, settingsFileOptions(), "Test");
+    EXPECT_EQ(asideOf(file).loadFileAsString(), text);
+    EXPECT_EQ(properties->getValue("other"), "kept");
 }
 
 } // namespace

@@ -264,4 +264,188 @@ TEST(XmlText, StateChunksInTheFrameworksXmlFormAreCheckedBeforeItReadsThem)
         EXPECT_EQ(ovra::platform::stateChunkIsSafeToParse(c.bytes.getData(), c.bytes.getSize()), c.safe) << c.what;
 }
 
+// Two shapes an earlier check read by a grammar of its own and passed, while the parser read
+// them otherwise: an attribute name without its equals sign makes the parser end the tag and
+// read on, so the character data that follows is no character data to it, and what comes after
+// is elements (here 20,000 levels deep: its stack overflows); and a broken tag before an end tag
+// leaves the end tag's text to the parser as text, whose hex reference the end cuts off (it
+// steps past the end of the text). The walk takes the parser's own steps and refuses both.
+TEST(XmlText, ShapesAnEarlierCheckPassedAreRefusedAlongTheParsersOwnSteps)
+{
+    using ovra::platform::XmlRefusal;
+    const auto chunk = [](const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(text.getNumBytesAsUTF8() + 1));
+        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    const auto deep = juce::String::repeatedString("<a>", 20000);
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        XmlRefusal refusal;
+    } cases[] = {
+        {"character data after an attribute without its equals sign, then nesting",
+         "<r><x n<![CDATA[>" + deep, XmlRefusal::tooDeep},
+        {"the same in a settings file", "<?xml version=\"1.0\"?>\n<PROPERTIES><x n<![CDATA[>" + deep, XmlRefusal::tooDeep},
+        {"the same as the root", "<x n<![CDATA[>" + deep, XmlRefusal::notWellFormed},
+        {"12 bytes ending in an open hex reference", "<T><- -</&#x", XmlRefusal::badReference},
+        {"a cut-off decimal reference in the same place", "<T><- -</&#1", XmlRefusal::badReference},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ovra::platform::xmlTextRefusal(c.text), c.refusal);
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text), nullptr);
+        const auto bytes = chunk(c.text);
+        EXPECT_FALSE(ovra::platform::stateChunkIsSafeToParse(bytes.getData(), bytes.getSize()));
+    }
+}
+
+// Which texts are XML is the parser's own answer, with all its leniencies: the walk says "none"
+// exactly where the parser hands a document back, and counts the elements it makes (text
+// between tags included). Each text is given to the framework's parser too.
+TEST(XmlText, TheWalkAndTheParserAgreeOnWhatIsXml)
+{
+    using ovra::platform::XmlRefusal;
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        XmlRefusal refusal;
+        int elements;
+    } cases[] = {
+        {"a plain document", "<a x=\"1\"><b/>text<c></c></a>", XmlRefusal::none, 4},
+        {"declaration, comment and instruction before the root", "<?xml version=\"1.0\"?><!-- c --><?pi x?>\n<a/>",
+         XmlRefusal::none, 1},
+        {"an instruction between elements", "<a><b/><?pi?><c/></a>", XmlRefusal::none, 3},
+        {"text after an instruction", "<a>x<?pi?></a>", XmlRefusal::none, 2},
+        {"anything after the root", "<a/>trailing <<< &bad", XmlRefusal::none, 1},
+        {"a root cut off in its start tag", "<a b=\"1\"", XmlRefusal::none, 1},
+        {"a value without quotes ends the tag, the rest is text", "<r><a x=y/></r>", XmlRefusal::none, 3},
+        {"a comment cut off in a tag, then a value the end leaves empty", "<a <!--b=\"\"", XmlRefusal::none, 1},
+        {"a comment cut off in a tag, then a value whose text is read as names", "<a <!--b=\"1\">",
+         XmlRefusal::notWellFormed, 0},
+        {"white space around the equals sign and inside the tag", "< a  b = 'x' ></a>", XmlRefusal::none, 1},
+        {"character data", "<a><![CDATA[ <x> & ]]></a>", XmlRefusal::none, 2},
+        {"only white space between elements", "<a>\n  <b/>\n</a>", XmlRefusal::none, 2},
+        {"an element never closed", "<a><b/>", XmlRefusal::notWellFormed, 0},
+        {"no element", "  \n ", XmlRefusal::notWellFormed, 0},
+        {"text before the root", "x<a/>", XmlRefusal::notWellFormed, 0},
+        {"an attribute without its equals sign", "<a b></a>", XmlRefusal::notWellFormed, 0},
+        {"a character the tag cannot hold", "<a !></a>", XmlRefusal::notWellFormed, 0},
+        {"a document type inside an element", "<a><!DOCTYPE x></a>", XmlRefusal::notWellFormed, 0},
+        {"an unclosed value", "<a><b c=\"1/></a>", XmlRefusal::notWellFormed, 0},
+        {"unterminated character data", "<a><![CDATA[ x", XmlRefusal::notWellFormed, 0},
+        {"an unterminated comment in text", "<a>x<!-- y", XmlRefusal::notWellFormed, 0},
+        // Every open element would search the rest of the text for the end of this tag again.
+        {"an end tag without its end", "<a><b><c></c", XmlRefusal::unclosedEndTag, 0},
+        // The parser never returns from these.
+        {"text after an instruction at the start of an element", "<a><?x?>b</a>",
+         XmlRefusal::declarationOrInstruction, 0},
+        {"white space, an instruction and text", "<a> <?x?>b</a>", XmlRefusal::declarationOrInstruction, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto facts = ovra::platform::judgeXmlText(c.text);
+        EXPECT_EQ(facts.refusal, c.refusal);
+        if (c.refusal == XmlRefusal::none)
+        {
+            EXPECT_EQ(facts.elements, c.elements);
+        }
+        if (c.refusal == XmlRefusal::none || c.refusal == XmlRefusal::notWellFormed)
+        {
+            EXPECT_EQ(juce::parseXML(c.text) != nullptr, c.refusal == XmlRefusal::none);
+        }
+        EXPECT_EQ(ovra::platform::parseXmlText(c.text) != nullptr, c.refusal == XmlRefusal::none);
+    }
+}
+
+// Past ASCII, whether a character is white space or a letter is the locale's answer. Where the
+// parser reads a tag, that answer decides what it reads next: such a character is refused
+// there. Between elements it only decides whether a run of it is a text element, and the walk
+// asks the parser's own question.
+TEST(XmlText, CharactersWhoseReadingDependsOnTheLocaleAreRefusedOnlyInTags)
+{
+    using ovra::platform::XmlRefusal;
+    const auto utf8 = [](const char* text) { return juce::String::fromUTF8(text); };
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        XmlRefusal refusal;
+    } cases[] = {
+        {"an ideographic space between attributes", utf8("<a x=\"1\"\xe3\x80\x80y=\"2\"/>"), XmlRefusal::unreadableTag},
+        {"one before the root", utf8("\xe3\x80\x80<a/>"), XmlRefusal::unreadableTag},
+        {"a letter past ASCII in a tag name", utf8("<caf\xc3\xa9/>"), XmlRefusal::unreadableTag},
+        {"an attribute named past ASCII", utf8("<a \xc3\xa9=\"1\"/>"), XmlRefusal::unreadableTag},
+        {"an ideographic space between elements", utf8("<a>\xe3\x80\x80<b/>\xe3\x80\x80</a>"), XmlRefusal::none},
+        {"letters past ASCII in text and values", utf8("<a v=\"caf\xc3\xa9\">caf\xc3\xa9</a>"), XmlRefusal::none},
+        {"a byte order mark before the root", utf8("\xef\xbb\xbf<a/>"), XmlRefusal::notWellFormed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ovra::platform::xmlTextRefusal(c.text), c.refusal) << c.what;
+}
+
+// A reader that takes one kind of document is told so by its root's name: a text of another
+// root is refused as soon as the name is read, before any element is made. The elements, and a
+// root's entries, are counted in the same pass as the other limits: the parser builds every
+// element before the reader sees one, a few hundred bytes each, so a text may make no more than
+// a reader's limit, nor more than its size allows.
+TEST(XmlText, ElementsEntriesAndTheRootAreJudgedInTheSamePass)
+{
+    using ovra::platform::XmlRefusal;
+    const auto elements = [](const char* root, int count)
+    {
+        return juce::String("<") + root + ">" + juce::String::repeatedString("<t a=\"1\"/>", count) + "</" + root + ">";
+    };
+    ovra::platform::XmlTextLimits projectRoot;
+    projectRoot.rootTag = "projectState";
+    ovra::platform::XmlTextLimits tenEntries;
+    tenEntries.maxRootChildren = 10;
+    ovra::platform::XmlTextLimits hundredElements;
+    hundredElements.maxElements = 100;
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        ovra::platform::XmlTextLimits limits;
+        XmlRefusal refusal;
+    } cases[] = {
+        {"the root the reader takes", elements("projectState", 3), projectRoot, XmlRefusal::none},
+        {"another root, deep past the limit after its name",
+         "<session>" + juce::String::repeatedString("<a>", 20000), projectRoot, XmlRefusal::otherDocument},
+        {"another root cut off after its name", "<session", projectRoot, XmlRefusal::otherDocument},
+        {"as many entries as the reader takes", elements("r", 10), tenEntries, XmlRefusal::none},
+        {"one more", elements("r", 11), tenEntries, XmlRefusal::tooManyEntries},
+        {"text counts as an entry", "<r>" + juce::String::repeatedString("<t/>x", 6) + "</r>", tenEntries,
+         XmlRefusal::tooManyEntries},
+        {"entries below the root do not", "<r><s>" + juce::String::repeatedString("<t/>", 20) + "</s></r>", tenEntries,
+         XmlRefusal::none},
+        {"as many elements as the reader takes", elements("r", 99), hundredElements, XmlRefusal::none},
+        {"one more, at any depth", "<r><s>" + juce::String::repeatedString("<t/>", 99) + "</s></r>", hundredElements,
+         XmlRefusal::tooManyElements},
+        // 65,536 elements, and one for every 32 bytes: 95,000 elements of 10 bytes, not 96,000.
+        {"small elements as many as a text of their size may make", elements("r", 95000), {}, XmlRefusal::none},
+        {"a thousand more", elements("r", 96000), {}, XmlRefusal::tooManyElements},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto facts = ovra::platform::judgeXmlText(c.text, c.limits);
+        EXPECT_EQ(facts.refusal, c.refusal);
+        if (c.refusal == XmlRefusal::otherDocument)
+        {
+            EXPECT_EQ(facts.rootTag, "session");
+            EXPECT_EQ(facts.elements, 0);
+        }
+        EXPECT_EQ(ovra::platform::describeXmlRefusal(c.refusal).isEmpty(), c.refusal == XmlRefusal::none);
+    }
+}
+
 } // namespace

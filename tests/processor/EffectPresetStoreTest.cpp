@@ -1,5 +1,6 @@
 #include "processor/settings/EffectPresetStore.h"
 
+#include "platform/SettingsFileAccess.h"
 #include "effects/EffectType.h"
 #include "platform/SettingsFolder.h"
 #include "processor/settings/SettingsStore.h"
@@ -39,7 +40,8 @@ void setFileValue(const juce::File& file, const juce::String& key, const juce::S
 {
     juce::PropertiesFile properties(file, settingsFileOptions());
     properties.setValue(key, value);
-    ASSERT_TRUE(properties.save());
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
 }
 
 // Copies a real settings file into $OVRA_FUZZ_SEEDS/EffectPresets/ when that is set.
@@ -169,6 +171,33 @@ TEST_F(EffectPresetStoreTest, UnreadableStoredPresetsAreSetAsideBeforeTheFirstWr
         EXPECT_EQ(fileValue(file, EffectPresetStore::unreadableKey), garbage);
         EXPECT_TRUE(EffectPresetStore::parsePresets(fileValue(file, EffectPresetStore::presetsKey)).isValid());
     }
+}
+
+// A preset an earlier version wrote with a reference to half of a surrogate pair ("&#56575;"),
+// which no reader of ours takes, costs that preset alone: the others are listed, the text as it
+// was is kept aside by the next change, and the change keeps every preset that could be read.
+TEST_F(EffectPresetStoreTest, APresetThatCannotBeReadCostsThatPresetAlone)
+{
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const juce::String stored = R"(<effectPresets>)"
+                                R"(<effectPreset presetName="Cold" effectType="delay" wetDry="1"><effectParams feedback="0.1"/></effectPreset>)"
+                                R"(<effectPreset presetName="Pad &#56575;" effectType="delay" wetDry="1"/>)"
+                                R"(<effectPreset presetName="Warm" effectType="delay" wetDry="1"><effectParams feedback="0.2"/></effectPreset>)"
+                                R"(</effectPresets>)";
+    setFileValue(file, EffectPresetStore::presetsKey, stored);
+    const auto asStored = fileValue(file, EffectPresetStore::presetsKey);
+    ASSERT_TRUE(asStored.contains("&#56575;"));
+    {
+        EffectPresetStore store;
+        EXPECT_EQ(store.listPresets(delayType), juce::StringArray({ "Cold", "Warm" }));
+        ASSERT_TRUE(store.savePreset("Hot", delayType, params(0.3), 1.0f));
+    }
+    // Kept whole (the settings file may lay it out on lines of its own).
+    EXPECT_EQ(fileValue(file, EffectPresetStore::unreadableKey).removeCharacters(" \n\r\t"),
+              asStored.removeCharacters(" \n\r\t"));
+    EffectPresetStore reopened;
+    EXPECT_EQ(reopened.listPresets(delayType), juce::StringArray({ "Cold", "Warm", "Hot" }));
+    EXPECT_DOUBLE_EQ(static_cast<double>(reopened.findPreset("Warm", delayType).getChild(0).getProperty("feedback")), 0.2);
 }
 
 TEST_F(EffectPresetStoreTest, TwoStoresOnOneFileKeepEachOthersPresets)

@@ -9,6 +9,7 @@
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
 #include "platform/SettingsSaveFailures.h"
+#include "platform/StoredPath.h"
 #include "platform/Utf8Text.h"
 #include "platform/WritableText.h"
 #include "processor/settings/EffectPresetStore.h"
@@ -205,7 +206,8 @@ TEST_F(OddTextRoundTrip, EveryPresetSavedIsReadBackAndOneThatCannotBeIsRefused)
 
 // A scan list of five plug-ins and one whose name, maker and file hold the text, blacklisted
 // beside one that crashed the scanner, a favourite of it and a scan folder of it: everything
-// comes back at the next start, the odd texts with U+FFFD for what the file could not hold.
+// comes back at the next start, the odd texts with U+FFFD for what the file could not hold (the
+// scan folder, a path, as its bytes).
 TEST_F(OddTextRoundTrip, ThePluginListsComeBackBesideAnOddPlugIn)
 {
     for (const auto& odd : oddTexts())
@@ -264,10 +266,14 @@ TEST_F(OddTextRoundTrip, ThePluginListsComeBackBesideAnOddPlugIn)
         EXPECT_TRUE(reread.isFavourite(odd.given, odd.given));
         EXPECT_TRUE(reread.isFavourite("Vendor", "Normal 1"));
         EXPECT_EQ(reread.favourites().size(), 2);
+        // A scan folder is a path: kept as the system's bytes (platform/StoredPath.h), never as
+        // the text rule would write it.
         juce::StringArray expectedPaths;
         expectedPaths.add("/home/u/plug-ins");
-        expectedPaths.add(platform::writableText("/home/u/" + odd.given));
+        expectedPaths.add(platform::storedPathTextOfText("/home/u/" + odd.given));
         EXPECT_EQ(reread.searchPaths(), expectedPaths);
+        EXPECT_EQ(platform::pathBytesOfStored(reread.searchPaths()[1]),
+                  std::string(("/home/u/" + odd.given).getCharPointer().getAddress()));
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "engine/AudioEngine.h"
 #include "model/PadManager.h"
+#include "platform/XmlTextWalk.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectDocument.h"
 #include "support/FuzzSeeds.h"
@@ -24,6 +25,20 @@ struct LoadListener : project::ProjectDocument::Listener
     void loadFinished(const LoadResult& result) override { results.push_back(result); }
     std::vector<LoadResult> results;
 };
+
+// A state chunk in the framework's binary XML form: its magic number, the text's length with its
+// zero, the text and the zero.
+juce::MemoryBlock binaryXmlChunkOf(const juce::String& text)
+{
+    juce::MemoryBlock chunk;
+    juce::MemoryOutputStream out(chunk, false);
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(text.getNumBytesAsUTF8() + 1));
+    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte(0);
+    out.flush();
+    return chunk;
+}
 
 // Runs `work` on another thread (a host's) while this, the message thread, is busy for
 // longer than the hand-off waits: it handles no message until the work has returned.
@@ -146,6 +161,26 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootChangesNothi
     EXPECT_FALSE(target.takePendingProjectNotice().has_value());
 }
 
+// Another plug-in's state in the framework's binary XML form is let go of as soon as its root's
+// name is read: nothing of it is built, whatever it holds after that name.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWithAForeignRootIsNotReadPastItsName)
+{
+    const auto before = targetTreeText();
+    const auto text = "<pluginPresets>" + juce::String::repeatedString("<a>", 50000);
+    const auto chunk = binaryXmlChunkOf(text);
+    platform::XmlTextLimits limits;
+    limits.rootTag = ids::projectState.toString();
+    const auto facts = platform::judgeXmlText(text, limits);
+    EXPECT_EQ(facts.refusal, platform::XmlRefusal::otherDocument);
+    EXPECT_EQ(facts.rootTag, "pluginPresets");
+    EXPECT_EQ(facts.elements, 0);
+
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(targetTreeText(), before);
+    EXPECT_TRUE(listener.results.empty());
+    EXPECT_FALSE(target.takePendingProjectNotice().has_value());
+}
+
 // The binary XML form whose text is not UTF-8 (bytes as a fuzzer found them): the framework's
 // parser would read past the end of the text. The chunk is refused and nothing changes.
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWhoseTextIsNotUtf8IsRefused)
@@ -176,15 +211,7 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkWhoseTextIsNotUtf8IsRefused)
 TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotFinishIsRefused)
 {
     const auto before = targetTreeText();
-    const juce::String text = "<?xml version=\"1.0\"?><projectState><?x?>text</projectState>";
-    juce::MemoryBlock chunk;
-    {
-        juce::MemoryOutputStream out(chunk, false);
-        out.writeInt(0x21324356);
-        out.writeInt(static_cast<int>(text.getNumBytesAsUTF8()));
-        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte(0);
-    }
+    const auto chunk = binaryXmlChunkOf("<?xml version=\"1.0\"?><projectState><?x?>text</projectState>");
 
     target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     EXPECT_EQ(targetTreeText(), before);
@@ -194,8 +221,10 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotFinishIsRefus
 
 // Every attribute name of the framework's parse becomes a pooled identifier, each new one moving
 // all after it: a state of a hundred thousand names took seconds, growing with the square of
-// their number. Such a state is refused in the pass before the parser, and the notice says why.
-TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkOfTooManyNamesIsRefusedWithTheReason)
+// their number. Such a state is refused in the pass before the parser, and the notice says why;
+// so is one the parser would read too deep or past its end, one of more elements than a project
+// holds (the parser would build them all first) and one it would read nothing of.
+TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkTheParserCannotBearIsRefusedWithTheReason)
 {
     const auto chunkOf = [](int attributes, int perElement)
     {
@@ -221,6 +250,17 @@ TEST_F(PluginProcessorHostStateTest, ABinaryXmlChunkOfTooManyNamesIsRefusedWithT
     } cases[] = {
         {"one element of 100,000 attributes", chunkOf(100000, 100000), "an element has more than 4096 attributes"},
         {"20,000 distinct names", chunkOf(20000, 4000), "it holds more than 16384 different names"},
+        // The parser reads the rest of the first as elements 50,000 deep (its stack overflows),
+        // and steps past the end of the second.
+        {"an attribute without its equals sign before character data, then 50,000 levels",
+         binaryXmlChunkOf("<projectState><x n<![CDATA[>" + juce::String::repeatedString("<a>", 50000)),
+         "its elements are nested more than 256 deep"},
+        {"a broken tag before an end tag of an open hex reference", binaryXmlChunkOf("<projectState><- -</&#x"),
+         "it holds a reference that is no character"},
+        {"more elements than a project holds",
+         binaryXmlChunkOf("<projectState>" + juce::String::repeatedString("<t a=\"1\"/>", 100000) + "</projectState>"),
+         "it holds more elements than it may"},
+        {"not XML after the form's magic number", binaryXmlChunkOf("<projectState><a>"), "it is not well-formed XML"},
     };
     for (const auto& c : cases)
     {

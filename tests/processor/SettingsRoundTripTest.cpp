@@ -8,6 +8,7 @@
 // refused whole at the next start, every setting lost.
 #include "hosting/PluginSettings.h"
 #include "model/Identifiers.h"
+#include "platform/StoredPath.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFileChange.h"
 #include "platform/SettingsSaveFailures.h"
@@ -160,7 +161,10 @@ TEST_F(SettingsRoundTrip, ThePluginSettingsComeBackAtTheirLimits)
     PluginSettings reread(file);
     EXPECT_EQ(reread.blacklist(), blacklisted);
     EXPECT_TRUE(reread.isFavourite("Maker \"&\" <Co>", juce::String::fromUTF8("Verb caf\xc3\xa9")));
-    EXPECT_EQ(reread.searchPaths(), folders);
+    // Scan folders are paths, kept as stored paths (platform/StoredPath.h): a tab is escaped.
+    ASSERT_EQ(reread.searchPaths().size(), folders.size());
+    for (int i = 0; i < folders.size(); ++i)
+        EXPECT_EQ(platform::pathBytesOfStored(reread.searchPaths()[i]), folders[i].toStdString()) << i;
 }
 
 // A blacklist an earlier version wrote with every line break as "&#10;" (4,300 lines) next to

@@ -1,5 +1,6 @@
 #include "processor/settings/SettingsStore.h"
 
+#include "platform/SettingsFileAccess.h"
 #include "model/Identifiers.h"
 #include "support/QueuedMessages.h"
 #include "support/ScopedEnvironment.h"
@@ -37,7 +38,8 @@ void writeMachineSettings(const juce::File& file, const juce::String& text)
 {
     juce::PropertiesFile properties(file, settingsFileOptions());
     properties.setValue(SettingsStore::machineSettingsKey, text);
-    ASSERT_TRUE(properties.save());
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
 }
 
 // Copies a real settings file into $OVRA_FUZZ_SEEDS/SettingsFile/ when that is set.
@@ -253,7 +255,7 @@ TEST_F(SettingsStoreTest, SalvagedValuesKeepTheirOrderAndANameGivenTwiceTakesIts
         juce::PropertiesFile properties(file, settingsFileOptions());
         properties.setValue("kept", "1");
         properties.setValue("changed", "old");
-        ASSERT_TRUE(properties.save());
+        ASSERT_TRUE(ovra::platform::savePropertiesFile(properties, file, "Test"));
     }
     SettingsStore store(file);
     // Another writer leaves the file cut short.

@@ -1,7 +1,12 @@
 #include "DocumentTestFixture.h"
 #include "ZipTestArchives.h"
 
+#include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
+#include "platform/Utf8Text.h"
 #include "project/ProjectContainer.h"
+#include "support/OddFileNames.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SanitizerBuild.h"
 
 using namespace ovra;
@@ -287,4 +292,37 @@ TEST_F(DocumentTest, APadListThatRepeatsItsPadsLoadsEachPadOnceAndSaysSo)
 
     ASSERT_TRUE(document->openNow(normal).ok);
     EXPECT_EQ(processor.cache().size(), heldAfterNormal);
+}
+
+// The project reopened at start lies in a folder whose name is not text: it is kept as the
+// system's path and found again by a new run (through a folder link), never as a path the text
+// rule rewrote.
+TEST(LastProjectToReopen, AProjectInAFolderOfAnyNameIsFoundAgain)
+{
+    ovra::test::TempFolder temp;
+    const ovra::test::ScopedEnvironment settingsFolder(ovra::platform::settingsFolderOverrideVariable,
+                                                       temp.file("settings").getFullPathName().toRawUTF8());
+    for (const auto* folderName : {"Caf\xe9", "\x83\x54\x83\x93\x83\x76\x83\x8b", "two\nlines", "100%"})
+    {
+        SCOPED_TRACE(folderName);
+        ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), folderName));
+        const auto real = ovra::test::oddPathIn(temp.path(), folderName) + "/Beat.ovra";
+        const auto usable = ovra::platform::usablePathOfBytes(real);
+        ASSERT_TRUE(usable.usable()) << usable.problem;
+        ASSERT_TRUE(usable.file.replaceWithText("x"));
+
+        const auto file = temp.file("daw-Ovra.settings");
+        {
+            ovra::SettingsStore settings(file);
+            settings.set(ids::reopenLastProjectOnLaunch, true);
+            settings.set(ids::lastOpenedProject, ovra::platform::storedPathText(usable.file));
+            settings.flush();
+        }
+        EXPECT_TRUE(ovra::platform::utf8TextOfFile(file).has_value()) << "the settings file stays text";
+        ovra::SettingsStore next(file);
+        EXPECT_EQ(ovra::platform::pathBytesOfStored(next.get(ids::lastOpenedProject).toString()), real);
+        const auto reopened = lastProjectToReopen(next);
+        EXPECT_EQ(ovra::platform::pathBytesOf(reopened), real);
+        EXPECT_EQ(reopened.loadFileAsString(), "x");
+    }
 }

@@ -1,11 +1,18 @@
+#include "platform/FolderLinks.h"
+#include "platform/SettingsFolder.h"
+#include "platform/StoredPath.h"
+#include "platform/Utf8Text.h"
 #include "project/AtomicReplace.h"
 #include "project/ProjectFolders.h"
 #include "project/FileNames.h"
+#include "support/OddFileNames.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -35,6 +42,26 @@ TEST(ProjectFolders, DocumentsRootFollowsTheSetting)
     EXPECT_EQ(documentsRoot(), juce::File("~/Somewhere"));
     setDocumentsRootFromSetting("Music/Projects");
     EXPECT_EQ(projectsFolder(), home.getChildFile("Ovra/Projects"));
+}
+
+// The Ovra folder's place in a folder whose name is not text: the setting keeps the system's
+// path, and the projects and exports folders are reached through the folder's link.
+TEST(ProjectFolders, TheOvraFolderInAFolderOfAnyNameIsKeptAsTheSystemsPath)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    const ovra::test::ScopedEnvironment settings(ovra::platform::settingsFolderOverrideVariable,
+                                                 temp.file("settings").getFullPathName().toRawUTF8());
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "M\xfcsik"));
+    const auto real = ovra::test::oddPathIn(temp.path(), "M\xfcsik");
+    const auto stored = ovra::platform::storedPathTextOfBytes(real);
+    setDocumentsRootFromSetting(stored);
+    EXPECT_TRUE(documentsRoot().isDirectory());
+    EXPECT_EQ(ovra::platform::pathBytesOf(documentsRoot()), real);
+    EXPECT_EQ(documentsRootSetting(), stored);
+    EXPECT_EQ(ovra::platform::pathBytesOf(projectsFolder()), real + "/Ovra/Projects");
+    setDocumentsRootFromSetting(temp.path().getFullPathName());
+    EXPECT_EQ(documentsRootSetting(), temp.path().getFullPathName()) << "a plain path stays plain";
 }
 
 TEST(ProjectFolders, SettingsFoldersSitBesideTheSettingsFile)
@@ -108,6 +135,39 @@ TEST(ProjectFolders, SanitisedNamesKeepLettersOfEveryScript)
         EXPECT_LE(clean.length(), 40) << c.label;
         EXPECT_LE(clean.getNumBytesAsUTF8(), 160u) << c.label;
         EXPECT_EQ(juce::String::fromUTF8(clean.toRawUTF8()), clean) << c.label << ": whole characters only";
+    }
+}
+
+// A name that came in as bytes (a plug-in's UTF-16 name with half of a surrogate pair, a code
+// point past U+10FFFF, bytes that are no UTF-8) gives a file name that is text: what is no text
+// is dropped, the letters around it stay.
+TEST(ProjectFolders, SanitisedNamesAreAlwaysText)
+{
+    const juce::CharPointer_UTF16::CharType loneLow[] = {'S', 'y', 'n', 't', 'h', ' ',
+                                                         static_cast<juce::CharPointer_UTF16::CharType>(0xdcff), 'X', 'Y', 0};
+    // As the framework makes a string of bytes it did not check: copied whole.
+    const auto unchecked = [](const char* bytes)
+    { return juce::String(juce::CharPointer_UTF8(bytes), juce::CharPointer_UTF8(bytes + std::strlen(bytes))); };
+    const struct
+    {
+        const char* label;
+        juce::String in;
+        juce::String out;
+    } cases[] = {
+        {"a low surrogate from UTF-16", juce::String(juce::CharPointer_UTF16(loneLow)), "Synth XY"},
+        {"a surrogate half as bytes", unchecked("Pad \xed\xb3\xbf One"), "Pad One"},
+        {"past U+10FFFF", "Verb " + juce::String::charToString(0x110000) + "2", "Verb 2"},
+        {"Latin-1", unchecked("Caf\xe9" " Noir"), "Caf Noir"},
+        {"a lead byte at the end", unchecked("Kick\xe9"), "Kick"},
+        {"an overlong form", unchecked("a\xc0\xaf" "b"), "ab"},
+        {"Shift-JIS", unchecked("\x83\x54\x83\x93" " x"), "T x"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto clean = sanitiseFileName(c.in);
+        const auto bytes = std::string(clean.toRawUTF8());
+        EXPECT_TRUE(ovra::platform::utf8TextFromBytes(bytes.data(), bytes.size()).has_value()) << c.label;
+        EXPECT_EQ(clean, c.out) << c.label;
     }
 }
 

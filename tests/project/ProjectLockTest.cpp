@@ -6,8 +6,16 @@
 
 #include "project/ContainerReader.h"
 #include "project/ProjectLock.h"
+#include "platform/FolderLinks.h"
+#include "platform/SettingsFolder.h"
+#include "support/OddFileNames.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,4 +259,103 @@ TEST_F(DocumentTest, TwoDocumentsOfOneProcessAreToldLikeTwoProcesses)
     EXPECT_TRUE(ProjectLock::lockFileFor(project).exists()) << "the save takes the free project again";
     document->newProject(false);
     EXPECT_FALSE(ProjectLock::lockFileFor(project).exists()) << "a new project lets it go";
+}
+
+// Every name the program can save under gets a mark, up to the 255 bytes a file name may take,
+// in a folder of any name too: a second copy opening the project is told it is open elsewhere.
+TEST_F(DocumentTest, AProjectWhoseNameIsNearTheLengthLimitIsMarkedAndToldToASecondCopy)
+{
+    if (std::getenv(childModeVariable) != nullptr)
+        GTEST_SKIP();
+    const auto threeByte = juce::String::fromUTF8("\xe3\x83\x93");
+    const struct
+    {
+        const char* what;
+        juce::String stem;
+    } cases[] = {
+        {"a name whose mark just fits", juce::String::repeatedString("a", static_cast<int>(ProjectLock::maxLockNameBytes) - 11)},
+        {"a name one byte longer", juce::String::repeatedString("b", static_cast<int>(ProjectLock::maxLockNameBytes) - 10)},
+        {"the longest name a file may take", juce::String::repeatedString("c", 250)},
+        {"three-byte letters to the limit", juce::String::repeatedString(threeByte, 83)},
+    };
+    std::set<juce::String> marks;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto project = temp.file("docs/Ovra/Projects").getChildFile(c.stem + ".ovra");
+        ASSERT_LE(project.getFileName().getNumBytesAsUTF8(), 255u);
+        setName("v1");
+        ASSERT_TRUE(document->saveAs(project, "v1").ok);
+        ASSERT_TRUE(waitForSave());
+        ASSERT_TRUE(listener.lastSave.ok) << listener.lastSave.error;
+        const auto lock = ProjectLock::lockFileFor(project);
+        EXPECT_TRUE(lock.existsAsFile()) << lock.getFileName();
+        EXPECT_LE(lock.getFileName().getNumBytesAsUTF8(), ProjectLock::maxLockNameBytes);
+        EXPECT_TRUE(lock.getFileName().startsWithChar('.'));
+        EXPECT_TRUE(marks.insert(lock.getFileName()).second) << "one mark for each project";
+
+        TestProjectProcessor otherProcessor;
+        ovra::project::ensureMetadata(otherProcessor.model.root);
+        auto other = std::make_unique<ProjectDocument>(otherProcessor);
+        otherProcessor.document = other.get();
+        ASSERT_TRUE(other->otherHolderOf(project).has_value());
+        ASSERT_TRUE(other->openNow(project).ok);
+        EXPECT_EQ(other->getFile(), juce::File()) << "a copy";
+        EXPECT_TRUE(other->takeOpenNotice().contains("is open in another copy of Ovra"));
+        otherProcessor.document = nullptr;
+    }
+
+    // The longest name, in a folder whose name is not text, opened by another process.
+    const ovra::test::ScopedEnvironment links(ovra::platform::settingsFolderOverrideVariable,
+                                              temp.file("settings").getFullPathName().toRawUTF8());
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "Caf\xe9"));
+    const auto folder = ovra::platform::usablePathOfBytes(ovra::test::oddPathIn(temp.path(), "Caf\xe9")).file;
+    ASSERT_TRUE(folder.isDirectory());
+    const auto project = folder.getChildFile(juce::String::repeatedString("d", 250) + ".ovra");
+    setName("v1");
+    ASSERT_TRUE(document->saveAs(project, "v1").ok);
+    ASSERT_TRUE(waitForSave());
+    ASSERT_TRUE(ProjectLock::lockFileFor(project).existsAsFile());
+    const auto child = spawnChild("open", project);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(waitForChild(child), 0) << "the second copy was not told";
+}
+
+// Another program's mark, or one cut short, may end inside a character: only its lines that are
+// text are read, never past its end.
+TEST(ProjectLockMark, AMarkThatIsNotTextIsReadOnlyAsFarAsItIsText)
+{
+    ovra::test::TempFolder temp;
+    const auto project = temp.file("Beat.ovra");
+    ASSERT_TRUE(project.replaceWithText("x"));
+    const auto mark = ProjectLock::lockFileFor(project);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int pid;
+        const char* host;
+    } cases[] = {
+        {"cut inside a character", "pid=4242\r\nhost=studio\xc3", 4242, ""},
+        {"a lone lead byte last", "pid=17\nhost=h\nopened=1\xe9", 17, "h"},
+        {"Latin-1 host", "host=Caf\xe9\r\npid=99\r\n", 99, ""},
+        {"nothing but bytes", "\xff\xfe\xfd", 0, ""},
+        {"a mark past the size read, cut in a character",
+         "pid=5\nhost=far\n" + std::string(4096 - 17, 'x') + "\xe3\x83\x93", 5, "far"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int written = ::open(mark.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(written, 0);
+        ASSERT_EQ(::write(written, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        // Held by someone: the mark is read.
+        ASSERT_EQ(::flock(written, LOCK_EX | LOCK_NB), 0);
+        ProjectLock lock;
+        const auto holder = lock.otherHolder(project);
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->pid, c.pid);
+        EXPECT_EQ(holder->host, juce::String(c.host));
+        ::close(written);
+    }
 }

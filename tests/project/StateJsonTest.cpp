@@ -416,3 +416,88 @@ TEST(StateJson, AnObjectOfMoreMembersThanTheTreeCanHaveIsRefused)
     ASSERT_TRUE(tree.isValid());
     EXPECT_EQ(tree.getNumChildren(), ovra::platform::maxJsonObjectMembers * 3);
 }
+
+// The reader adds each member after a search through those before it in its object: within the
+// limit of members an object may have, a thousand objects of 4,000 members each (33 MB) took
+// 8.4 s. A text whose objects would cost more searches than a project's is refused with its
+// reason; the largest object alone still reads.
+TEST(StateJson, AStateWhoseObjectsCostMoreSearchesThanAProjectsIsRefused)
+{
+    const auto childrenOfMembers = [](int children, int members)
+    {
+        juce::MemoryOutputStream out;
+        out << R"({"type":"x","props":{},"children":[)";
+        for (int i = 0; i < children; ++i)
+        {
+            out << (i > 0 ? "," : "") << R"({"type":"c","props":{)";
+            for (int m = 0; m < members; ++m)
+                out << (m > 0 ? "," : "") << "\"k" << m << "\":0";
+            out << R"(},"children":[]})";
+        }
+        out << "]}";
+        return out.toString();
+    };
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool readable;
+    } cases[] = {
+        {"one node of as many members as an object may have", childrenOfMembers(1, 4096), true},
+        {"sixteen of them", childrenOfMembers(16, 4096), true},
+        {"a hundred", childrenOfMembers(100, 4096), false},
+        {"20,000 nodes of 50 members", childrenOfMembers(20000, 50), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::String error;
+        const auto tree = stateTreeFromJson(c.text, &error);
+        EXPECT_EQ(tree.isValid(), c.readable) << error;
+        if (!c.readable)
+        {
+            EXPECT_EQ(error, "Project data holds more members in its objects than it can be read with");
+        }
+    }
+}
+
+// The framework's reader makes every member name an identifier of its pool, a sorted array in
+// which each new name moves all after it: 130,000 children of one property each, named apart,
+// took 7.5 s, growing with the square of their number. A text of more distinct names than a
+// project has is refused with its reason; names used again, in any number of objects, count
+// once, and so do the names of the node form.
+TEST(StateJson, AStateOfMoreDistinctNamesThanAProjectHasIsRefused)
+{
+    const auto childrenNamed = [](int count, int distinct)
+    {
+        juce::MemoryOutputStream out;
+        out << R"({"type":"x","props":{},"children":[)";
+        for (int i = 0; i < count; ++i)
+            out << (i > 0 ? "," : "") << R"({"type":"c","props":{"n)" << (i % distinct) << R"(":0},"children":[]})";
+        out << "]}";
+        return out.toString();
+    };
+    const int names = ovra::platform::maxJsonDistinctNames;
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool readable;
+    } cases[] = {
+        {"as many names as a text may have", childrenNamed(names - 3, names - 3), true},
+        {"one more", childrenNamed(names - 2, names - 2), false},
+        {"200,000 children of a few names", childrenNamed(200000, 100), true},
+        {"130,000 names", childrenNamed(130000, 130000), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::String error;
+        const auto tree = stateTreeFromJson(c.text, &error);
+        EXPECT_EQ(tree.isValid(), c.readable);
+        if (!c.readable)
+        {
+            EXPECT_EQ(error, "Project data holds more than 16384 different names");
+        }
+    }
+}

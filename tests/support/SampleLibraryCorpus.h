@@ -98,7 +98,8 @@ inline SampleLibraryCorpus makeSampleLibraryCorpus(const juce::File& parent, int
     corpus.plainSounds = count;
     corpus.expectedDone = count;
 
-    // Passed over and counted: hidden files, a hidden folder, a bundle, a link out, a video.
+    // Passed over and counted: hidden files, a hidden folder, a bundle, a link out (once, however
+    // many files lie behind it), a video.
     writeSoundFile(corpus.root.getChildFile(".hidden.wav"), "wav",
                    makeDistinctSound(count + 1, frames, 1, rate), rate);
     corpus.root.getChildFile("Drums/.DS_Store").replaceWithText("x");
@@ -115,7 +116,7 @@ inline SampleLibraryCorpus makeSampleLibraryCorpus(const juce::File& parent, int
                    rate);
     outside.createSymbolicLink(corpus.root.getChildFile("Linked"), true);
     corpus.root.getChildFile("Video/clip.mov").create();
-    corpus.expectedSkipped = 2 + 1 + 1 + 2 + 1;
+    corpus.expectedSkipped = 2 + 1 + 1 + 1 + 1;
 
     // Ignored without a count.
     corpus.root.getChildFile("Drums/readme.txt").replaceWithText("samples");

@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include "platform/FolderListing.h"
+
 namespace ovra::test
 {
 TempFolder::TempFolder()
@@ -10,6 +12,7 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-    mFolder.deleteRecursively();
+    // Entries of any name: a test may leave names that are not UTF-8 text.
+    platform::removeFolderTree(mFolder);
 }
 } // namespace ovra::test

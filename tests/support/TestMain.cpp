@@ -1,4 +1,5 @@
 #include "hosting/HostedEffect.h"
+#include "platform/FolderListing.h"
 #include "platform/SettingsFolder.h"
 #include "support/LeftoverChildren.h"
 
@@ -111,8 +112,10 @@ int main(int argc, char** argv)
         ovra::HostedEffect::installAsEffectMaker();
         result = RUN_ALL_TESTS();
     }
+    // Through the program's own layer: the settings folder holds folder links whose targets'
+    // names are not text, which the framework reads as text.
     if (temporarySettings != juce::File())
-        temporarySettings.deleteRecursively();
+        ovra::platform::removeFolderTree(temporarySettings);
     // No process of the tests outlives them.
     for (const auto& child : ovra::test::endLeftoverChildren())
         std::cerr << "A child process still ran when the tests ended and was ended: " << child.pid << " "

@@ -1,7 +1,10 @@
 #include "ui/kit/ImageCatalogue.h"
 #include "ui/kit/ImageDimensions.h"
 
+#include "platform/Utf8Text.h"
+#include "platform/WritableText.h"
 #include "support/AllocationCounter.h"
+#include "support/OddTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -411,5 +414,100 @@ TEST_F(ImageCatalogueTest, TheTwoCataloguesOfTheMachine)
     EXPECT_TRUE(textures->hasLook());
 }
 
+// A picture named with any odd text, between plain ones, in each catalogue: at the next start
+// every picture is listed, the odd one by its name as it could be written, and nothing is set
+// aside. One such name ("\udcff" from the framework's writer) once emptied the list.
+TEST_F(ImageCatalogueTest, APictureOfEveryOddNameIsListedAfterARestart)
+{
+    for (const bool withLook : {false, true})
+    {
+        int round = 0;
+        for (const auto& odd : test::oddTexts())
+        {
+            SCOPED_TRACE(odd.what);
+            const auto folder = temp.file("Round" + juce::String(++round) + (withLook ? "t" : "b"));
+            auto make = [&]
+            {
+                return ImageCatalogue(folder, {{"wood", "Wooden Table", [this] { return &stockImage; }, nullptr}},
+                                      withLook ? "textures.json" : "backgrounds.json", "picture", withLook);
+            };
+            juce::StringArray names;
+            {
+                auto catalogue = make();
+                for (const auto& name : {juce::String("Before"), odd.given, juce::String("After")})
+                {
+                    const auto bytes = pngBytes(8, 8, juce::Colours::green);
+                    juce::MemoryInputStream in(bytes, false);
+                    ASSERT_TRUE(catalogue.importImage(in, name).ok);
+                }
+                for (const auto& entry : catalogue.customEntries())
+                    names.add(entry.name);
+            }
+            const auto index = folder.getChildFile(withLook ? "textures.json" : "backgrounds.json");
+            EXPECT_TRUE(platform::utf8TextOfFile(index).has_value());
+            auto restarted = make();
+            ASSERT_EQ(restarted.customEntries().size(), 3u);
+            juce::StringArray back;
+            for (const auto& entry : restarted.customEntries())
+                back.add(entry.name);
+            EXPECT_EQ(back, names);
+            EXPECT_EQ(back[1], platform::writableText(odd.given).trim());
+            EXPECT_FALSE(index.getSiblingFile(index.getFileName() + ".unreadable").exists());
+        }
+    }
+}
+
+// What an earlier version wrote: a name with the escape of half a character reads with U+FFFD,
+// and every picture stays listed.
+TEST_F(ImageCatalogueTest, AnIndexWithAnEscapeOfHalfACharacterKeepsEveryPicture)
+{
+    const auto folder = temp.file("Backgrounds");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::String text = "[";
+    for (const char c : {'a', 'b', 'c'})
+    {
+        const auto digits = juce::String::repeatedString(juce::String::charToString(c), 32);
+        folder.getChildFile(digits + ".jpg").replaceWithText("x");
+        text << (c == 'a' ? "" : ", ") << "{\"id\": \"custom-" << digits << "\", \"name\": \""
+             << (c == 'b' ? "scan\\udcff" : juce::String::charToString(c)) << "\", \"file\": \"" << digits << ".jpg\"}";
+    }
+    folder.getChildFile("backgrounds.json").replaceWithText(text + "]");
+    auto catalogue = backgrounds();
+    ASSERT_EQ(catalogue.customEntries().size(), 3u);
+    EXPECT_EQ(catalogue.customEntries()[1].name, "scan" + juce::String::charToString(0xFFFD));
+    EXPECT_FALSE(folder.getChildFile("backgrounds.json.unreadable").exists());
+}
+
+// One entry that is no JSON the reader takes costs that entry: the others stay listed, the index
+// as it was is kept beside it (once), and the next import keeps what was listed.
+TEST_F(ImageCatalogueTest, AnEntryThatCannotBeReadIsLeftOutAndTheIndexKept)
+{
+    const auto folder = temp.file("Backgrounds");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::String text = "[";
+    for (const char c : {'a', 'b', 'c'})
+    {
+        const auto digits = juce::String::repeatedString(juce::String::charToString(c), 32);
+        folder.getChildFile(digits + ".jpg").replaceWithText("x");
+        text << (c == 'a' ? "" : ", ") << "{\"id\": \"custom-" << digits << "\", \"name\": \"" << juce::String::charToString(c)
+             << "\", \"file\": \"" << digits << ".jpg\"" << (c == 'b' ? ", \"n\": 1e99999" : "") << "}";
+    }
+    text << "]";
+    const auto index = folder.getChildFile("backgrounds.json");
+    index.replaceWithText(text);
+    auto catalogue = backgrounds();
+    ASSERT_EQ(catalogue.customEntries().size(), 2u);
+    EXPECT_EQ(catalogue.customEntries()[0].name, "a");
+    EXPECT_EQ(catalogue.customEntries()[1].name, "c");
+    const auto aside = folder.getChildFile("backgrounds.json.unreadable");
+    EXPECT_EQ(aside.loadFileAsString(), text);
+    catalogue.reload();
+    EXPECT_FALSE(folder.getChildFile("backgrounds.json (2).unreadable").exists()) << "kept once";
+
+    ASSERT_TRUE(importPng(catalogue, 8, 8).ok);
+    auto restarted = backgrounds();
+    EXPECT_EQ(restarted.customEntries().size(), 3u);
+    EXPECT_EQ(aside.loadFileAsString(), text);
+}
 } // namespace
 } // namespace ovra::ui::appearance

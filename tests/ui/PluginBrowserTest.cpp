@@ -158,7 +158,8 @@ TEST_F(Browser, VendorsOpenAndCloseAndAStarStoresTheFavourite)
     EXPECT_EQ(processor->getPluginSettings().favourites(),
               juce::StringArray("ovra test" + separator + "gain"));
     juce::PropertiesFile stored(options.getDefaultFile(), ovra::settingsFileOptions());
-    EXPECT_EQ(stored.getValue("pluginFavorites"), "ovra test" + separator + "gain");
+    // Kept with a tab between maker and name (a control character would stay a reference).
+    EXPECT_EQ(stored.getValue("pluginFavorites"), "ovra test\tgain");
     // The favourite is listed under Favorites too, starred.
     EXPECT_EQ(rowTexts()[1], "Gain");
     EXPECT_TRUE(browser->model().rows()[1].isFavourite);

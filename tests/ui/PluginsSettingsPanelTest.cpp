@@ -9,6 +9,8 @@
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/SyntheticMouse.h"
 #include "support/TempFolder.h"
+#include "support/OddFileNames.h"
+#include "platform/StoredPath.h"
 #include "ui/kit/PluginUiStyle.h"
 #include "ui/plugins/PluginsSettingsPanel.h"
 
@@ -195,6 +197,25 @@ TEST_F(SettingsPage, FoldersAreAddedOnceAndRemovedWhole)
     EXPECT_TRUE(settings().searchPaths().isEmpty());
 }
 
+// A scan folder whose name is not text: kept as the system's path, shown with U+FFFD for the byte
+// that is no text, and found again through its folder link.
+TEST_F(SettingsPage, AFolderOfAnyNameIsKeptAsTheSystemsPath)
+{
+    auto& page = open();
+    ovra::test::TempFolder extra;
+    ASSERT_TRUE(ovra::test::makeOddFolder(extra.path(), "Synths \xe9"));
+    const auto real = ovra::test::oddPathIn(extra.path(), "Synths \xe9");
+    const auto folder = ovra::platform::usablePathOfBytes(real).file;
+    ASSERT_TRUE(folder.isDirectory());
+    page.folderChosen(folder);
+    ASSERT_EQ(settings().searchPaths().size(), 1);
+    EXPECT_TRUE(settings().searchPaths()[0].startsWith(ovra::platform::storedPathPrefix));
+    EXPECT_EQ(ovra::platform::pathBytesOfStored(settings().searchPaths()[0]), real);
+    EXPECT_EQ(ovra::platform::fileOfStoredPath(settings().searchPaths()[0]).file, folder);
+    EXPECT_EQ(page.folderRows().rows(),
+              juce::StringArray(extra.path().getFullPathName() + juce::String::fromUTF8("/Synths \xef\xbf\xbd")));
+}
+
 TEST_F(PluginBuildSettingsPage, OutsideTheStandaloneAppTheScanControlsAreOff)
 {
     settings().blacklistPlugin("/x/Bad.vst3");
@@ -242,16 +263,19 @@ TEST(SettingsPageStatus, AfterARunTheStatusSaysHowManyItemsFailedAndNamesTheFirs
         int available;
         juce::StringArray failed;
         const char* text;
+        int namesNotText = 0;
     };
     const Case cases[] = {
         {20, {}, "20 plugins available."},
+        {20, {}, "20 plugins available. 3 names in the plugin folders left out (not UTF-8 text).", 3},
+        {2, {"/a/One.vst3"}, "2 plugins available. 1 name in the plugin folders left out (not UTF-8 text). 1 failed: One.vst3.", 1},
         {1, {"/home/u/.vst3/Broken.vst3"}, "1 plugin available. 1 failed: Broken.vst3."},
         {0, {"/a/One.vst3", "/b/Two.vst3"}, "0 plugins available. 2 failed: One.vst3, Two.vst3."},
         {5, {"/a/One.vst3", "/b/Two.vst3", "/c/Three.vst3", "/d/Four.vst3"},
          "5 plugins available. 4 failed: One.vst3, Two.vst3 +2 more."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PluginsSettingsPanel::idleStatusText(c.available, c.failed), juce::String(c.text));
+        EXPECT_EQ(PluginsSettingsPanel::idleStatusText(c.available, c.failed, c.namesNotText), juce::String(c.text));
 }
 
 TEST_F(SettingsPage, ARescanOfABundleWhoseLibraryIsNotALibrarySaysItFailed)

@@ -1,8 +1,8 @@
-// Names in any script in the framework's default font: the file chooser's name field (the
-// framework's own chooser, which the program shows where the desktop has none) and the items of
-// the window's menus (Open Recent, the File menu's Save item) draw Japanese and Arabic as letters
-// under the program's look, as the machine's fonts do.
+// Names in any script in the framework's default font: the name field of the program's file
+// chooser and the items of the window's menus (Open Recent, the File menu's Save item) draw
+// Japanese and Arabic as letters under the program's look, as the machine's fonts do.
 #include "support/MessagePump.h"
+#include "ui/kit/FileChooserBox.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/ScriptFallbackLook.h"
 
@@ -10,21 +10,17 @@
 
 namespace
 {
-// The field of a save chooser with that name, as the chooser's box shows it.
+// The field of the program's save chooser with that name typed, as its box shows it.
 juce::Image chooserNameField(const juce::String& name)
 {
-    juce::WildcardFileFilter filter("*.ovra", {}, "Projects");
-    juce::FileBrowserComponent browser(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                       juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name),
-                                       &filter, nullptr);
-    browser.setSize(600, 400);
-    juce::TextEditor* field = nullptr;
-    for (auto* child : browser.getChildren())
-        if (auto* editor = dynamic_cast<juce::TextEditor*>(child); editor != nullptr && editor->getText() == name)
-            field = editor;
-    if (field == nullptr)
+    ovra::ui::FileChooserBox box({"Save Project", juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name),
+                                  "*.ovra", true, false, false},
+                                 {});
+    box.setSize(894, 671);
+    auto& field = box.nameField();
+    if (field.getText() != name)
         return {};
-    return field->createComponentSnapshot(field->getLocalBounds(), false);
+    return field.createComponentSnapshot(field.getLocalBounds(), false);
 }
 
 // A menu item with that text as the look draws it in the window's menus.

@@ -4,6 +4,7 @@
 #include "platform/LogLine.h"
 #include "platform/SettingsFileReadBack.h"
 #include "platform/SettingsFolder.h"
+#include "platform/StoredListEntries.h"
 #include "platform/WritableText.h"
 #include "platform/XmlText.h"
 #include "processor/settings/PropertiesFileText.h"
@@ -90,15 +91,18 @@ EffectPresetStore::~EffectPresetStore()
         mProperties->setNeedsToBeSaved(false);
 }
 
-juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text)
+juce::ValueTree EffectPresetStore::parsePresets(const juce::String& text, juce::StringArray* leftOut)
 {
-    if (auto xml = platform::parseXmlText(text); xml != nullptr && xml->hasTagName(effectPresetsType.toString()))
-        if (auto tree = juce::ValueTree::fromXml(*xml); tree.isValid())
-        {
-            restoreXmlUnsafeNames(tree);
-            return tree;
-        }
-    return {};
+    auto read = platform::readXmlList(text, effectPresetsType.toString());
+    if (read.root == nullptr)
+        return {};
+    auto tree = juce::ValueTree::fromXml(*read.root);
+    if (!tree.isValid())
+        return {};
+    restoreXmlUnsafeNames(tree);
+    if (leftOut != nullptr)
+        leftOut->addArray(read.leftOut);
+    return tree;
 }
 
 juce::PropertiesFile* EffectPresetStore::propertiesFile()
@@ -126,8 +130,15 @@ void EffectPresetStore::load()
     const auto text = properties->getValue(presetsKey);
     if (text.isEmpty())
         return;
-    if (auto tree = parsePresets(text); tree.isValid())
+    juce::StringArray leftOut;
+    if (auto tree = parsePresets(text, &leftOut); tree.isValid())
+    {
         mPresets = tree;
+        if (!leftOut.isEmpty())
+            platform::logLine("Presets", "Of the effect presets in " + mFile.getFullPathName() + " these could not be read: "
+                                             + leftOut.joinIntoString(", ") + " (the text is kept under \"" + unreadableKey
+                                             + "\" by the next change)");
+    }
     else
         platform::logLine("Presets", "The effect presets in " + mFile.getFullPathName() +
                                      " could not be read; starting without them (the text is kept under \"" +
@@ -149,7 +160,12 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
 
     // Start from what the file holds now, so presets another instance saved survive.
     const auto storedText = properties->getValue(presetsKey);
-    auto tree = storedText.isEmpty() ? juce::ValueTree(effectPresetsType) : parsePresets(storedText);
+    juce::StringArray leftOut;
+    auto tree = storedText.isEmpty() ? juce::ValueTree(effectPresetsType) : parsePresets(storedText, &leftOut);
+    // What could not be read is kept whole beside the presets, so that nothing is lost to the
+    // change; the presets that could be read are changed and kept.
+    if (tree.isValid() && !leftOut.isEmpty())
+        properties->setValue(unreadableKey, storedText);
     if (!tree.isValid())
     {
         properties->setValue(unreadableKey, storedText);
@@ -166,7 +182,7 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     // A hosted plug-in's values go by parameter ids ("4"), which are no XML names.
     juce::String text;
     if (auto xml = withXmlSafeNames(tree).createXml())
-        text = xml->toString();
+        text = platform::xmlText(*xml);
     properties->setValue(presetsKey, text);
 
     const juce::ScopedLock fileLock(properties->getLock());
@@ -174,7 +190,11 @@ bool EffectPresetStore::persist(const std::function<void(juce::ValueTree&)>& cha
     // ampersands, which stay references) is refused whole: the stored presets stay as they
     // were, and the caller tells the user this one was not saved. (A file that did not read
     // back whole before the change is no fault of it; the save leaves out what it must.)
-    const auto readsBack = [&] { return parsePresets(text).isValid() && platform::propertiesReadBackWhole(*properties); };
+    const auto readsBack = [&]
+    {
+        juce::StringArray lost;
+        return parsePresets(text, &lost).isValid() && lost.isEmpty() && platform::propertiesReadBackWhole(*properties);
+    };
     const auto readBackBefore = [&]
     {
         properties->setValue(presetsKey, storedText);

@@ -56,7 +56,9 @@ public:
     static constexpr const char* unreadableKey = "effectPresets.unreadable";
 
     // The presets tree a stored value holds; invalid when the text is not one.
-    static juce::ValueTree parsePresets(const juce::String& text);
+    // Preset by preset: one that cannot be read is left out, and its place ("entry 3") added to
+    // `leftOut` when given; invalid when the text is no list of presets at all.
+    static juce::ValueTree parsePresets(const juce::String& text, juce::StringArray* leftOut = nullptr);
 
 private:
     juce::PropertiesFile* propertiesFile();

@@ -1,6 +1,7 @@
 #include "processor/settings/SettingsStore.h"
 
 #include "model/Identifiers.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsDamageNotices.h"
@@ -130,7 +131,8 @@ void SettingsStore::keepUnreadableText(const juce::String& text, const juce::Str
     {
         if (side.exists())
             side = side.getNonexistentSibling(false);
-        if (!side.replaceWithText(text, false, false, nullptr))
+        const auto bytes = text.toStdString();
+        if (!platform::writeFileAtomically(side, bytes.data(), bytes.size()))
         {
             platform::logLine("Settings",
                           "The " + what + " in " + mFile.getFullPathName() +
@@ -242,7 +244,7 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
     auto xml = copy.createXml();
     if (xml == nullptr)
         return;
-    auto text = xml->toString();
+    auto text = platform::xmlText(*xml);
     if (platform::parseXmlText(text) != nullptr)
     {
         properties.setValue(machineSettingsKey, text);
@@ -258,7 +260,7 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
     {
         juce::XmlElement alone(tagName);
         alone.setAttribute(name, value);
-        return platform::parseXmlText(alone.toString()) != nullptr;
+        return platform::parseXmlText(platform::xmlText(alone)) != nullptr;
     };
     std::vector<std::tuple<bool, std::int64_t, int, juce::String>> byCost;
     for (int i = 0; i < xml->getNumAttributes(); ++i)
@@ -276,7 +278,7 @@ void SettingsStore::writeTree(juce::PropertiesFile& properties, const juce::Valu
                           " (the file could not be read back with it); it was not saved and is lost when the program quits";
         platform::logLine("Settings", told);
         platform::reportSettingsSaveFailure(told);
-        text = xml->toString();
+        text = platform::xmlText(*xml);
         if (platform::parseXmlText(text) != nullptr)
             break;
     }

@@ -177,6 +177,15 @@ juce::PopupMenu AppMenuBarModel::buildFileMenu()
     const int shown = juce::jmin(mShownRecentProjects.size(), maxRecentShown);
     for (int i = 0; i < shown; ++i)
         recent.addItem(firstRecentId + i, mShownRecentProjects.getReference(i).getFileName(), true);
+    if (const int leftOut = mRecentLeftOutProvider ? mRecentLeftOutProvider() : 0; leftOut > 0)
+    {
+        if (shown > 0)
+            recent.addSeparator();
+        recent.addItem(recentLeftOutId,
+                       juce::String(leftOut) + (leftOut == 1 ? " project" : " projects") +
+                           " not shown: names not UTF-8 text",
+                       false);
+    }
     if (accessDenied)
     {
         if (shown > 0)

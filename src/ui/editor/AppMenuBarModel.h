@@ -111,6 +111,7 @@ public:
         midiAssignId = 4129,
         exportStatusId = 4130,
         cancelExportId = 4131,
+        recentLeftOutId = 4150,
         firstViewId = 4352,
         firstRecentId = 4608,
         firstUndoStepId = 8192,
@@ -130,6 +131,9 @@ public:
     std::function<UndoState()> mUndoStateProvider;
     std::function<ProjectMenuState()> mProjectStateProvider;
     std::function<juce::Array<juce::File>()> mRecentProjectsProvider;
+    // How many project files of the projects folder Open Recent cannot offer because their names
+    // are not UTF-8 text (told as an item of its own).
+    std::function<int()> mRecentLeftOutProvider;
     std::function<bool()> mDocumentsAccessDeniedProvider;
     // Whether the view that shows uses a View item's key itself: the item then shows no key,
     // which would not do what it does.

@@ -239,6 +239,12 @@ void PluginEditor::showPluginMenu(juce::Component& anchor)
         // The projects this build saved or opened last (a plug-in keeps its own list).
         mMenuModel->mRecentProjectsProvider = [this]
         { return mMainView != nullptr ? mMainView->documents().recentProjects() : juce::Array<juce::File>(); };
+        mMenuModel->mRecentLeftOutProvider = []
+        {
+            int leftOut = 0;
+            ovra::project::listSavedProjects(&leftOut);
+            return leftOut;
+        };
         mMenuModel->mViewKeyTakenProvider = [this](ovra::ui::ViewId view)
         { return mMainView != nullptr && mMainView->isViewKeyTaken(view); };
         mMenuModel->mDocumentsAccessDeniedProvider = []

@@ -21,7 +21,7 @@ namespace ovra::ui
 // The disk menu's work, which the project document does: saves, loads and imports, clears,
 // exports and their progress. The owner answers every verb; its Unattached answers stand in
 // while nobody is attached.
-class PanelDiskServices
+class PanelDiskServices : public LinkedService
 {
 public:
     virtual ~PanelDiskServices() = default;

@@ -16,7 +16,7 @@ namespace ovra::ui
 {
 // The undo history page's rows and verbs, which the project document's checkpoints answer. The
 // owner answers every verb; its Unattached answers stand in while nobody is attached.
-class PanelHistoryServices
+class PanelHistoryServices : public LinkedService
 {
 public:
     virtual ~PanelHistoryServices() = default;

@@ -15,7 +15,7 @@ namespace ovra::ui
 // What the home page, the sequence set-up pages and the machine mode read and set: the tempo,
 // the machine mode, the transport and the song clock, and the notices of the active sequence.
 // The owner answers every verb; its Unattached answers stand in while nobody is attached.
-class PanelSequenceClock
+class PanelSequenceClock : public LinkedService
 {
 public:
     virtual ~PanelSequenceClock() = default;

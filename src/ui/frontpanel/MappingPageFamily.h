@@ -12,7 +12,7 @@ namespace ovra::ui
 {
 // The MIDI menu's work: assign mode, devices, controller mappings and the clock page. The owner
 // answers every verb; its Unattached answers stand in while nobody is attached.
-class PanelMidiServices
+class PanelMidiServices : public LinkedService
 {
 public:
     virtual ~PanelMidiServices() = default;

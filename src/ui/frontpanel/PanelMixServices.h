@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/frontpanel/ServiceLink.h"
+
 namespace ovra::ui
 {
 // What the panel's two knobs, its mute and solo verbs and its mix pages set in the engine and
 // the settings. The owner answers every notice; its Unattached answers stand in while nobody is
 // attached.
-class PanelMixServices
+class PanelMixServices : public LinkedService
 {
 public:
     virtual ~PanelMixServices() = default;

@@ -14,6 +14,7 @@
 #include "padedit/PadSampleServices.h"
 #include "ui/frontpanel/PadSampleEditContext.h"
 #include "ui/kit/SampleChooserStart.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include "frontpanel/LcdTexts.h"
 
@@ -94,14 +95,9 @@ void PanelPadActions::chooseAudioFile(const juce::String& title, std::function<v
 {
     if (mServices.verbs->chooseAudioFile(title, ovra::library::makeAudioFileWildcard(), chosen))
         return;
-    auto chooser = std::make_shared<juce::FileChooser>(
-        title, sampleChooserStart(), ovra::library::makeAudioFileWildcard(), true);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& done)
-                         {
-                             if (chosen)
-                                 chosen(done.getResults().isEmpty() ? juce::File() : done.getResults().getFirst());
-                         });
+    // A file in a folder of any name (platform/FolderLinks.h): the shell's chooser makes it usable.
+    ShellDialogs::makeNative()->chooseFile(
+        {title, sampleChooserStart(), ovra::library::makeAudioFileWildcard(), false, false, false}, std::move(chosen));
 }
 
 void PanelPadActions::launchSampleFromFilePicker()

@@ -23,7 +23,7 @@ namespace ovra::ui
 {
 // The pad verbs that need the main view or its dialogs. The owner answers every verb; its
 // Unattached answers stand in while nobody is attached. Each is called with a pad number 0..31.
-class PanelPadServices
+class PanelPadServices : public LinkedService
 {
 public:
     virtual ~PanelPadServices() = default;

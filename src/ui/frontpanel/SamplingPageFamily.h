@@ -16,7 +16,7 @@ class PanelPadActions;
 
 // The audio side of the live sampler and the file sampling runs. The owner answers every verb;
 // its Unattached answers stand in while nobody is attached.
-class PanelSamplingServices
+class PanelSamplingServices : public LinkedService
 {
 public:
     virtual ~PanelSamplingServices() = default;

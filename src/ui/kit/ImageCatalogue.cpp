@@ -1,7 +1,10 @@
 #include "ui/kit/ImageCatalogue.h"
 
 #include "midi/UserJsonFile.h"
-#include "platform/JsonSurrogatePairs.h"
+#include "platform/AtomicFileWrite.h"
+#include "platform/LogLine.h"
+#include "platform/WritableJson.h"
+#include "platform/WritableText.h"
 #include "ui/kit/ImageDimensions.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PictureDecoding.h"
@@ -154,20 +157,32 @@ void ImageCatalogue::reload()
     if (index.existsAsFile())
     {
         // The index is outside bytes: read through the checked JSON door (size, UTF-8, numbers,
-        // nesting) before the framework's parser sees it.
+        // nesting) before the framework's parser sees it, entry by entry: one entry that cannot
+        // be read is left out and named, and the file as it was is kept beside the index.
         juce::var parsed;
-        if (const auto text = userjson::readFile(index, "Textures"))
-            parsed = userjson::parse(*text, "Textures").value_or(juce::var());
+        std::vector<platform::LeftOutJson> leftOut;
+        const auto text = userjson::readFile(index, "Textures");
+        if (text.has_value())
+            parsed = userjson::parseLeavingOut(*text, "Textures", 1, leftOut).value_or(juce::var());
+        if (!text.has_value() || !parsed.isArray())
+            leftOut.push_back({"the whole index", "not a list of pictures"});
+        int place = 0;
         if (const auto* elements = parsed.getArray())
         {
             for (const auto& element : *elements)
             {
+                ++place;
                 CustomImageEntry entry;
                 entry.id = element["id"].toString();
                 entry.name = element["name"].toString();
                 entry.file = element["file"].toString();
-                if (!isWellFormedEntry(entry.id, entry.file) || findCustom(entry.id) != nullptr
-                    || !mFolder.getChildFile(entry.file).existsAsFile())
+                if (!isWellFormedEntry(entry.id, entry.file) || findCustom(entry.id) != nullptr)
+                {
+                    leftOut.push_back({"entry " + juce::String(place), "no picture of this catalogue"});
+                    continue;
+                }
+                // A picture whose file was removed is no longer listed.
+                if (!mFolder.getChildFile(entry.file).existsAsFile())
                     continue;
                 if (entry.name.isEmpty())
                     entry.name = "Custom";
@@ -190,8 +205,29 @@ void ImageCatalogue::reload()
                 mCustomEntries.push_back(std::move(entry));
             }
         }
+        if (!leftOut.empty())
+            keepUnreadIndex(leftOut);
     }
     prune();
+}
+
+void ImageCatalogue::keepUnreadIndex(const std::vector<platform::LeftOutJson>& leftOut)
+{
+    // Kept once: a copy of the same bytes is there already.
+    const auto index = indexFile();
+    juce::MemoryBlock bytes;
+    index.loadFileAsData(bytes);
+    auto aside = index.getSiblingFile(index.getFileName() + ".unreadable");
+    juce::MemoryBlock kept;
+    if (aside.existsAsFile() && aside.loadFileAsData(kept) && kept == bytes)
+        return;
+    if (aside.exists())
+        aside = aside.getNonexistentSibling(false);
+    const bool copied = platform::writeFileAtomically(aside, bytes.getData(), bytes.getSize());
+    platform::logLine("Textures", "The " + mKindWord + "s index " + index.getFullPathName() + " could not be read whole; left out: "
+                                      + platform::describeLeftOut(leftOut)
+                                      + (copied ? "; the index as it was is kept as " + aside.getFullPathName()
+                                                : juce::String("; the index as it was could not be kept")));
 }
 
 void ImageCatalogue::prune()
@@ -230,13 +266,12 @@ bool ImageCatalogue::writeIndex(const std::vector<CustomImageEntry>& entries)
         }
         array.add(juce::var(object));
     }
-    const auto text = platform::joinJsonSurrogatePairs(juce::JSON::toString(juce::var(array), false, 15))
-                          .replace("\r\n", "\n")
-                          .replace("\n", "\r\n");
-
-    // Write beside the index and rename over it, so that a failed write leaves the old index.
-    juce::TemporaryFile temporary(indexFile());
-    if (!temporary.getFile().replaceWithText(text, false, false, nullptr) || !temporary.overwriteTargetFileWithTemporary())
+    // Only well-formed text is written (a name may hold what came in as a file's name), beside
+    // the index and renamed over it, so that a failed write leaves the old index.
+    const auto text = platform::jsonText(juce::var(array), platform::JsonLayout::linesCrLf).toStdString();
+    if (!mFolder.isDirectory() && !mFolder.createDirectory())
+        return false;
+    if (!platform::writeFileAtomically(indexFile(), text.data(), text.size()))
         return false;
 
     const auto state = indexStateOf(indexFile());
@@ -279,7 +314,9 @@ ImportResult ImageCatalogue::addPreparedImage(const PreparedImage& prepared, con
     CustomImageEntry entry;
     entry.id = customPrefix + digits;
     entry.file = digits + ".jpg";
-    entry.name = name.trim().isEmpty() ? juce::String("Custom") : name.trim();
+    // Held as the index keeps it, so that the list reads the same after a restart.
+    const auto kept = platform::writableText(name).trim();
+    entry.name = kept.isEmpty() ? juce::String("Custom") : kept;
 
     const auto target = mFolder.getChildFile(entry.file);
     bool written = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WritableJson.h"
 #include "ui/kit/PictureDecoding.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -70,7 +71,9 @@ struct RemoveResult
 
 // A catalogue of built-in images and of images the user imported into a folder of its own,
 // listed in a JSON index beside them. Another process may change the folder at any time; the
-// catalogue notices through the index file's time and size. Message thread only.
+// catalogue notices through the index file's time and size. The index is read entry by entry: one
+// entry that cannot be read is left out (and logged), and the index as it was kept beside it.
+// Message thread only.
 class ImageCatalogue
 {
 public:
@@ -116,6 +119,8 @@ private:
     juce::File indexFile() const { return mFolder.getChildFile(mIndexFileName); }
     void recordIndexState();
     void prune();
+    // Keeps the index as it was beside it ("<index>.unreadable") and logs what was left out.
+    void keepUnreadIndex(const std::vector<platform::LeftOutJson>& leftOut);
 
     juce::File mFolder;
     std::vector<BuiltInImage> mBuiltIns;

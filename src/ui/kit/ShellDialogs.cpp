@@ -1,8 +1,10 @@
 #include "ui/kit/ShellDialogs.h"
 
+#include "ui/kit/FileChooserBox.h"
 #include "ui/kit/MachineAlertWindow.h"
-#include "ui/kit/ScriptFallbackLook.h"
 
+#include "platform/FolderLinks.h"
+#include "platform/Utf8Text.h"
 #include "project/FileNames.h"
 
 #include <deque>
@@ -137,26 +139,34 @@ public:
 
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override
     {
-        // Without a desktop chooser the framework's own draws the file names, in its default
-        // font: names in any script need that font's fallback.
-        installScriptFallbackLook();
-        auto chooser = std::make_shared<juce::FileChooser>(request.title, request.initial, request.patterns,
-                                                           true, false, nullptr);
-        int flags = (request.folders ? juce::FileBrowserComponent::canSelectDirectories
-                                     : juce::FileBrowserComponent::canSelectFiles) |
-                    (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
-        if (request.warnAboutOverwriting)
-            flags |= juce::FileBrowserComponent::warnAboutOverwriting;
-        chooser->launchAsync(
-            flags,
-            [chooser, chosen = std::move(chosen), naming = request.save && !request.folders](const juce::FileChooser& finished)
+        // The program's own chooser, inside the window: it reads folders only through the
+        // program's listing, so a name from another system never reaches the framework as text.
+        auto* window = windowForBoxes();
+        auto answer =
+            [chosen = std::move(chosen), naming = request.save && !request.folders](const juce::File& given)
             {
                 if (!chosen)
                     return;
-                const auto file = finished.getResults().isEmpty() ? juce::File() : finished.getResults().getFirst();
+                // A path whose bytes are not text becomes one the program can use (a folder of any
+                // name is reached through a folder link), or is refused with the reason.
+                const auto usable = platform::usablePathOf(given);
+                if (given != juce::File() && !usable.usable())
+                {
+                    shellBoxQueue().push_back({Icon::warning, "Cannot use this location",
+                                               "\"" + platform::wellFormedText(given.getFullPathName()) +
+                                                   "\" cannot be used: " + usable.problem + ".",
+                                               {"OK"}, nullptr, false, [](int) {}});
+                    if (!shellBoxOpen())
+                        openNextShellBox();
+                }
+                const auto file = usable.file;
                 // A name typed with a slash names a file, never a folder to make.
                 chosen(naming ? project::typedNameInExistingFolder(file) : file);
-            });
+            };
+        if (window != nullptr)
+            showFileChooserBox(*window, request, std::move(answer));
+        else
+            answer({});
     }
 };
 } // namespace

@@ -42,7 +42,7 @@ public:
     // A file dialog; `chosen` gets the chosen file, or an empty file when cancelled.
     virtual void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) = 0;
 
-    // The framework's own boxes and the system's file dialog.
+    // The framework's own boxes and the program's own file chooser (ui/kit/FileChooserBox.h).
     static std::unique_ptr<ShellDialogs> makeNative();
 };
 } // namespace ovra::ui

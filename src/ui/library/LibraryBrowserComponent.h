@@ -448,7 +448,6 @@ private:
     std::unique_ptr<FlatButton> mMatchLoopsButton;
     std::unique_ptr<juce::AlertWindow> mNamePrompt;
     std::unique_ptr<juce::AlertWindow> mConfirmDialog;
-    std::unique_ptr<juce::FileChooser> mFolderChooser;
     bool mFolderChooserOpen = false;
     bool mOrgRefreshPending = false;
     libraryui::ThumbnailCache mThumbnailCache;

@@ -3,6 +3,13 @@
 #include "ui/library/LibraryBrowserComponent.h"
 
 #include "library/LibraryImportService.h"
+#include "platform/FolderLinks.h"
+#include "platform/Utf8Text.h"
+#include "ui/kit/ShellDialogs.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace ovra::ui
 {
@@ -38,6 +45,9 @@ juce::String LibraryBrowserComponent::importSummaryText(const library::LibraryIm
         text << ", " << summary.failed << " failed";
     if (summary.skipped > 0)
         text << ", " << summary.skipped << " skipped";
+    if (summary.namesNotText > 0)
+        text << " (" << summary.namesNotText << (summary.namesNotText == 1 ? " name" : " names")
+             << " not UTF-8 text)";
     if (summary.missingFolders > 0)
         text << ", " << summary.missingFolders
              << (summary.missingFolders == 1 ? " folder not found" : " folders not found");
@@ -80,16 +90,22 @@ void LibraryBrowserComponent::beginAddFolder()
         launchFolderChooser(std::move(chosen));
         return;
     }
-    mFolderChooser =
-        std::make_unique<juce::FileChooser>("Add Folder to Library", juce::File(), juce::String(), true);
-    mFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                    juce::FileBrowserComponent::canSelectDirectories,
-                                [chosen](const juce::FileChooser& chooser) { chosen(chooser.getResult()); });
+    ShellDialogs::makeNative()->chooseFile({"Add Folder to Library", juce::File(), juce::String(), false, false, true},
+                                           std::move(chosen));
 }
 
-void LibraryBrowserComponent::folderChosen(const juce::File& folder)
+void LibraryBrowserComponent::folderChosen(const juce::File& chosen)
 {
     mFolderChooserOpen = false;
+    // A folder of any name: one whose name is not text is reached through a folder link.
+    const auto usable = platform::usablePathOf(chosen);
+    if (!usable.usable() && chosen != juce::File())
+    {
+        mStatusText = "Cannot add \"" + platform::wellFormedText(chosen.getFullPathName()) + "\": " + usable.problem + ".";
+        mStatusLabel->setText(statusText(), juce::dontSendNotification);
+        return;
+    }
+    const auto& folder = usable.file;
     const auto path = folder.getFullPathName();
     if (path.isNotEmpty() && folder.isDirectory())
         importFolder(path);
@@ -109,9 +125,13 @@ void LibraryBrowserComponent::importFolder(const juce::String& folderPath)
 std::vector<juce::String> LibraryBrowserComponent::droppedFolders(const juce::StringArray& paths)
 {
     std::vector<juce::String> folders;
-    for (const auto& path : paths)
+    for (const auto& given : paths)
+    {
+        // A dropped path is bytes the framework did not check.
+        const auto path = platform::usablePathOfText(given).file.getFullPathName();
         if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
             folders.push_back(path);
+    }
     return folders;
 }
 
@@ -134,7 +154,16 @@ void LibraryBrowserComponent::cancelImport()
 
 bool LibraryBrowserComponent::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    return libraryAvailable() && !droppedFolders(files).empty();
+    // Asked again and again while a drag hovers: the paths' bytes are looked at, no link is made.
+    return libraryAvailable() && std::any_of(files.begin(), files.end(),
+                                             [](const juce::String& path)
+                                             {
+                                                 struct stat info
+                                                 {
+                                                 };
+                                                 return path.startsWithChar('/') &&
+                                                        ::stat(path.toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode);
+                                             });
 }
 
 void LibraryBrowserComponent::fileDragEnter(const juce::StringArray& files, int, int)

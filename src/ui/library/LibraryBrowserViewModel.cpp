@@ -2,7 +2,8 @@
 // rows and the listeners.
 #include "ui/library/LibraryBrowserViewModel.h"
 
-#include "platform/JsonTextCheck.h"
+#include "platform/LogLine.h"
+#include "platform/WritableJson.h"
 
 #include <algorithm>
 #include <utility>
@@ -169,16 +170,28 @@ juce::String LibraryBrowserViewModel::expandedKeysText(const std::vector<juce::S
     juce::Array<juce::var> list;
     for (auto key = kept.rbegin(); key != kept.rend(); ++key)
         list.add(*key);
-    return juce::JSON::toString(juce::var(list), true);
+    return platform::jsonText(juce::var(list), platform::JsonLayout::oneLine);
 }
+
+namespace
+{
+// Far more than the keys kept (maxKeptOpenNodeBytes) can take as JSON text, escapes and all.
+constexpr std::int64_t maxOpenNodesTextBytes = std::int64_t{16} << 20;
+} // namespace
 
 std::vector<juce::String> LibraryBrowserViewModel::expandedKeyListFromText(const juce::String& text)
 {
     std::vector<juce::String> keys;
     // One level of nesting is all a key list has; the check keeps deeper text from the parser.
-    if (text.isEmpty() || platform::checkJsonText(text, 1) != platform::JsonTextProblem::none)
+    // Key by key: one that cannot be read is left out, not the others.
+    if (text.isEmpty())
         return keys;
-    const auto parsed = juce::JSON::parse(text);
+    std::vector<platform::LeftOutJson> leftOut;
+    const auto parsed = platform::parseJsonTextLeavingOut(text, 1, maxOpenNodesTextBytes, 1, leftOut)
+                            .value_or(juce::var());
+    if (!leftOut.empty())
+        platform::logLine("Library", "Some open folders of the library browser could not be read: "
+                                         + platform::describeLeftOut(leftOut));
     std::set<juce::String> seen;
     if (const auto* list = parsed.getArray())
         for (const auto& element : *list)

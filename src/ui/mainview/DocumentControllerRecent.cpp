@@ -10,6 +10,7 @@
 #include "platform/RecentProjectList.h"
 #include "platform/SettingsFileAccess.h"
 #include "platform/SettingsFileChange.h"
+#include "platform/StoredPath.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
 #include "ui/mainview/MainViewToast.h"
@@ -48,6 +49,7 @@ void DocumentController::recordRecentProject()
     if (path == mState.lastRecordedProjectPath)
         return;
     mState.lastRecordedProjectPath = path;
+    const auto stored = ovra::platform::storedPathText(document().getFile());
     mRecentOptions.getDefaultFile().getParentDirectory().createDirectory();
     auto settings = ovra::platform::openPropertiesFile(mRecentOptions.getDefaultFile(), mRecentOptions,
                                                        recentProjectsLogArea);
@@ -55,10 +57,10 @@ void DocumentController::recordRecentProject()
         return;
     ovra::platform::changeSettingsFileLocked(
         *settings,
-        [&path](juce::PropertiesFile& file)
+        [&stored](juce::PropertiesFile& file)
         {
             const auto lines = ovra::platform::splitNonEmptyLines(file.getValue(ovra::platform::recentProjectsKey));
-            file.setValue(ovra::platform::recentProjectsKey, ovra::platform::updatedRecentList(lines, path).joinIntoString("\n"));
+            file.setValue(ovra::platform::recentProjectsKey, ovra::platform::updatedRecentList(lines, stored).joinIntoString("\n"));
         },
         recentProjectsLogArea);
 }

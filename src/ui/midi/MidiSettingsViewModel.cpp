@@ -10,6 +10,7 @@
 #include "model/Identifiers.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/LogLine.h"
+#include "platform/WritableText.h"
 #include "processor/settings/SettingsStore.h"
 #include "ui/midi/PrintableDeviceName.h"
 
@@ -214,7 +215,7 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::loadMappingFile(const
         const auto map = text.has_value() ? readMappingJson(*text) : std::nullopt;
         if (!map.has_value())
             return {false, "The file " + file.getFileName() + " could not be read as a mapping."};
-        if (map->profile.device != device)
+        if (map->profile.device != platform::writableText(device))
             return {false,
                     "The file " + file.getFileName() + " is for the device " +
                         quotedDevice(map->profile.device) + ", not " + quotedDevice(device) +
@@ -249,7 +250,12 @@ MidiSettingsViewModel::ActionResult MidiSettingsViewModel::applyLoadedMapping(co
         backup = std::move(bytes);
     }
     if (!userjson::replaceFile(target, writeMappingJson(map->profile), midiSettingsArea,
-                               [](const juce::String& old) { return readMappingJson(old).has_value(); }))
+                               [](const juce::String& old)
+                               {
+                                   // One that reads only in part is kept aside whole.
+                                   const auto read = readMappingJson(old);
+                                   return read.has_value() && read->skipped == 0;
+                               }))
         return {false, couldNotWrite(device)};
 
     auto result = loadMappingFile(device);

@@ -4,6 +4,7 @@
 #include "library/AudioFileTypes.h"
 #include "model/IPadManager.h"
 #include "model/PadNumbering.h"
+#include "platform/FolderLinks.h"
 #include "ui/kit/DragDescriptor.h"
 #include "ui/kit/KeyHintText.h"
 #include "ui/kit/ShortcutHints.h"
@@ -216,7 +217,9 @@ void PadComponent::filesDropped(const juce::StringArray& files, int, int)
     {
         if (!ovra::library::isSupportedSampleFile(path))
             continue;
-        sounds.push_back(path.contains("://") ? juce::URL(path) : juce::URL(juce::File(path)));
+        // A dropped path is bytes the framework did not check: a file in a folder of any name is
+        // taken through its folder link (platform/FolderLinks.h).
+        sounds.push_back(path.contains("://") ? juce::URL(path) : juce::URL(platform::usablePathOfText(path).file));
     }
     if (sounds.empty())
         return;

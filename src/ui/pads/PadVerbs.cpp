@@ -12,6 +12,7 @@
 #include "padedit/PadSampleServices.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "ui/kit/SampleChooserStart.h"
+#include "ui/kit/ShellDialogs.h"
 #include "ui/pads/PadDropAuthoring.h"
 #include "ui/padservices/ISampleLoadUI.h"
 
@@ -61,10 +62,8 @@ void PadVerbs::requestLoadSound(int pad)
     // The chooser lists every kind of file a pad loads, as the panel's Load Sound does.
     if (chooseAudioFile)
         return chooseAudioFile(title, library::makeAudioFileWildcard(), std::move(chosen));
-    mChooser = std::make_unique<juce::FileChooser>(title, sampleChooserStart(), library::makeAudioFileWildcard());
-    mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [chosen = std::move(chosen)](const juce::FileChooser& chooser)
-                          { chosen(chooser.getResult()); });
+    ShellDialogs::makeNative()->chooseFile({title, sampleChooserStart(), library::makeAudioFileWildcard(), false, false, false},
+                                           std::move(chosen));
 }
 
 void PadVerbs::requestDeleteSound(int pad)

@@ -69,6 +69,5 @@ private:
     UndoableSampleLoader& mLoader;
     SequencerState& mSequencer;
     ISampleLoadUI* mUi;
-    std::unique_ptr<juce::FileChooser> mChooser;
 };
 } // namespace ovra::ui

@@ -2,7 +2,9 @@
 
 #include "hosting/PluginSettings.h"
 #include "hosting/ScanController.h"
+#include "platform/StoredPath.h"
 #include "ui/kit/PluginUiStyle.h"
+#include "ui/kit/ShellDialogs.h"
 
 #include <algorithm>
 
@@ -239,14 +241,21 @@ void PluginsSettingsPanel::rebuildList()
         };
         mFolderRows.addAndMakeVisible(remove);
     }
-    mFolderRows.setRows(settings.searchPaths());
+    juce::StringArray shownFolders;
+    for (const auto& path : settings.searchPaths())
+        shownFolders.add(platform::shownStoredPath(path));
+    mFolderRows.setRows(shownFolders);
     resized();
     repaint();
 }
 
-juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems)
+juce::String PluginsSettingsPanel::idleStatusText(int available, const juce::StringArray& failedItems,
+                                                  int namesNotText)
 {
     auto text = juce::String(available) + " plugin" + (available == 1 ? "" : "s") + " available.";
+    if (namesNotText > 0)
+        text << " " << namesNotText << (namesNotText == 1 ? " name" : " names")
+             << " in the plugin folders left out (not UTF-8 text).";
     if (failedItems.isEmpty())
         return text;
     constexpr int namesShown = 2;
@@ -270,7 +279,7 @@ void PluginsSettingsPanel::updateScanStatus()
     mRescan.setEnabled(standalone && !scanning);
     mRescanChanged.setEnabled(standalone && !scanning);
     const bool canEdit = standalone && !scanning;
-    mAddFolder.setEnabled(canEdit && mChooser == nullptr);
+    mAddFolder.setEnabled(canEdit && !mChooserOpen);
     mRemoveAll.setEnabled(canEdit);
     for (auto* toggle : mFormatToggles)
         toggle->setEnabled(canEdit);
@@ -298,7 +307,8 @@ void PluginsSettingsPanel::updateScanStatus()
             status = "Scan cancelled.";
         else
         {
-            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems());
+            status = idleStatusText(mPluginSettings.knownPlugins().getNumTypes(), scans.lastFailedItems(),
+                                    scans.lastNamesNotText());
         }
         if (mWasScanning)
         {
@@ -326,25 +336,26 @@ void PluginsSettingsPanel::formatToggled()
 
 void PluginsSettingsPanel::addSearchFolder()
 {
-    if (mChooser != nullptr)
+    if (mChooserOpen)
         return;
     mAddFolder.setEnabled(false);
-    mChooser = std::make_unique<juce::FileChooser>("Add a plugin scan folder", juce::File(), juce::String(),
-                                                   true, false, this);
+    mChooserOpen = true;
     juce::WeakReference<PluginsSettingsPanel> self(this);
-    mChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                              juce::FileBrowserComponent::canSelectDirectories,
-                          [self](const juce::FileChooser& chooser)
-                          {
-                              if (self == nullptr)
-                                  return;
-                              self->folderChosen(chooser.getResult());
-                          });
+    ShellDialogs::makeNative()->chooseFile({"Add a plugin scan folder", juce::File(), juce::String(), false, false, true},
+                                               [self](const juce::File& chosen)
+                                               {
+                                                   if (self == nullptr)
+                                                       return;
+                                                   self->folderChosen(chosen);
+                                               });
 }
 
-void PluginsSettingsPanel::folderChosen(const juce::File& folder)
+void PluginsSettingsPanel::folderChosen(const juce::File& chosen)
 {
-    const auto path = folder.getFullPathName();
+    // A folder of any name: one whose name is not text is reached through a folder link and kept
+    // as the system's path (platform/StoredPath.h).
+    const auto folder = platform::usablePathOf(chosen).file;
+    const auto path = folder.getFullPathName().isNotEmpty() ? platform::storedPathText(folder) : juce::String();
     auto& settings = mPluginSettings;
     if (path.isNotEmpty() && folder.isDirectory() && !mScans.isScanning() &&
         !settings.searchPaths().contains(path))
@@ -353,7 +364,7 @@ void PluginsSettingsPanel::folderChosen(const juce::File& folder)
         paths.add(path);
         settings.setScanConfig({paths, settings.enabledFormats()});
     }
-    mChooser.reset();
+    mChooserOpen = false;
     mAddFolder.setEnabled(editable());
     rebuildList();
 }

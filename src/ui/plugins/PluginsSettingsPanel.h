@@ -30,7 +30,7 @@ public:
     void updateScanStatus();
     // The status once a run has ended: how many plug-ins are known, then how many items the run
     // failed on with the first names, e.g. "20 plugins available. 1 failed: Broken.vst3."
-    static juce::String idleStatusText(int available, const juce::StringArray& failedItems);
+    static juce::String idleStatusText(int available, const juce::StringArray& failedItems, int namesNotText = 0);
     void addSearchFolder();
     // What the folder chooser hands back (also for tests).
     void folderChosen(const juce::File& folder);
@@ -55,7 +55,7 @@ public:
     juce::OwnedArray<juce::TextButton>& blacklistRescanButtons() noexcept { return mBlacklistRescan; }
     juce::OwnedArray<juce::TextButton>& folderRemoveButtons() noexcept { return mFolderRemove; }
     juce::Viewport& listViewport() noexcept { return mListViewport; }
-    bool isFolderChooserOpen() const noexcept { return mChooser != nullptr; }
+    bool isFolderChooserOpen() const noexcept { return mChooserOpen; }
 
 private:
     void formatToggled();
@@ -90,7 +90,7 @@ private:
     juce::OwnedArray<juce::TextButton> mFolderRemove;
     juce::OwnedArray<juce::ToggleButton> mFormatToggles;
     juce::OwnedArray<juce::Label> mFormatLabels;
-    std::unique_ptr<juce::FileChooser> mChooser;
+    bool mChooserOpen = false;
     std::vector<KnownPluginEntry> mPluginList;
     std::vector<KnownPluginEntry> mBlacklisted;
     bool mWasScanning = false;

@@ -2,6 +2,7 @@
 // texture, each from its catalogue of built-in pictures and the user's own.
 #include "ui/settings/AppearancePage.h"
 
+#include "platform/Utf8Text.h"
 #include "processor/settings/SettingsStore.h"
 #include "realtime/OnDemandThreadPool.h"
 #include "ui/kit/ConfirmDialog.h"
@@ -11,6 +12,8 @@
 #include "ui/kit/ShellDialogs.h"
 #include "ui/settings/BackgroundRow.h"
 #include "ui/settings/MachineTexturePreview.h"
+
+#include <string>
 
 namespace ovra::ui
 {
@@ -35,9 +38,31 @@ bool hasImageSignature(const juce::MemoryBlock& bytes)
     return false;
 }
 
+// A name with the escapes of a web address ("Kick%20Loop") read as the bytes they spell, when
+// those bytes are text; as it is when they are not ("%ED%B3%BF" spells half of a surrogate pair,
+// "%E9" a Latin-1 letter), so that what is proposed is always well-formed text.
+juce::String withEscapesDecoded(const juce::String& name)
+{
+    std::string bytes;
+    const char* p = name.toRawUTF8();
+    for (; *p != 0; ++p)
+    {
+        const int high = *p == '%' ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(p[1])) : -1;
+        const int low = high >= 0 ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(p[2])) : -1;
+        if (low >= 0)
+        {
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            p += 2;
+        }
+        else
+            bytes.push_back(*p);
+    }
+    return platform::utf8TextFromBytes(bytes.data(), bytes.size()).value_or(name);
+}
+
 juce::String proposedPictureName(const juce::File& file)
 {
-    auto name = juce::URL::removeEscapeChars(file.getFileName());
+    auto name = withEscapesDecoded(platform::wellFormedText(file.getFileName()));
     if (name.containsChar('.'))
         name = name.upToLastOccurrenceOf(".", false, false);
     name = RenamePadDialog::trimmedText(name);

@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include "model/Identifiers.h"
+#include "platform/StoredPath.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectFolders.h"
 #include "ui/kit/ConfirmDialog.h"
@@ -71,8 +72,9 @@ void SettingsView::refreshFolderLocationText()
     if (mFilesHeader == nullptr)
         return;
     const auto folder = project::documentsRoot().getChildFile("Ovra");
-    mFilesHeader->setText("Projects and exports are saved in " + folder.getFullPathName(), juce::dontSendNotification);
-    mFilesHeader->setTooltip(folder.getFullPathName());
+    const auto shown = platform::shownPath(folder);
+    mFilesHeader->setText("Projects and exports are saved in " + shown, juce::dontSendNotification);
+    mFilesHeader->setTooltip(shown);
 }
 
 void SettingsView::launchOvraFolderChooser()
@@ -97,7 +99,8 @@ void SettingsView::setOvraFolderLocation(const juce::String& path)
     if (p.isNotEmpty() &&
         p.equalsIgnoreCase(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName()))
         p = {};
-    mServices.settings.set(ids::ovraFolderLocation, p);
+    // Kept as the system's path (a folder of any name), never as the text rule would write it.
+    mServices.settings.set(ids::ovraFolderLocation, p.isEmpty() ? juce::String() : platform::storedPathText(juce::File(p)));
     for (auto& refresher : mRowRefreshers)
         refresher();
     refreshProjectBadge();

@@ -1,6 +1,8 @@
 // The deck's gestures, keys, drops and load menu.
 #include "ui/turntable/TurntableComponent.h"
 
+#include "platform/FolderLinks.h"
+
 #include "controls/assign/MidiAssignController.h"
 #include "library/AudioFileTypes.h"
 #include "ui/help/HelpModeSearch.h"
@@ -311,7 +313,16 @@ bool TurntableComponent::isInterestedInFileDrag(const juce::StringArray& paths)
 
 void TurntableComponent::filesDropped(const juce::StringArray& paths, int, int)
 {
-    if (onFilesDropped)
-        onFilesDropped(paths);
+    if (!onFilesDropped)
+        return;
+    // Dropped paths are bytes the framework did not check: a file in a folder of any name is taken
+    // through its folder link (platform/FolderLinks.h), one that cannot be reached is left out.
+    juce::StringArray usable;
+    for (const auto& path : paths)
+        if (path.contains("://"))
+            usable.add(path);
+        else if (const auto file = platform::usablePathOfText(path).file; file != juce::File())
+            usable.add(file.getFullPathName());
+    onFilesDropped(usable);
 }
 } // namespace ovra::ui::turntable

@@ -144,9 +144,12 @@ TEST(AppMenuBarModel, OpenRecentNoticesForEachAccessAndListState)
         int entries;
         bool denied;
         juce::StringArray expected;
+        int leftOut = 0; // project files whose names are not text
     };
     const Case cases[] = {
         {0, false, {"No Recent Projects"}},
+        {1, false, {"a.ovra", "---", "2 projects not shown: names not UTF-8 text"}, 2},
+        {0, false, {"1 project not shown: names not UTF-8 text", "No Recent Projects"}, 1},
         {0, true, {"Ovra can't read your Documents folder", "Allow Access to Documents..."}},
         {1, true, {"a.ovra", "---", "Ovra can't read your Documents folder", "Allow Access to Documents..."}},
         {1, false, {"a.ovra"}},
@@ -161,6 +164,7 @@ TEST(AppMenuBarModel, OpenRecentNoticesForEachAccessAndListState)
             return files;
         };
         model.mDocumentsAccessDeniedProvider = [&] { return c.denied; };
+        model.mRecentLeftOutProvider = [&] { return c.leftOut; };
         const auto file = model.getMenuForIndex(0, "File");
         EXPECT_EQ(textsOf(itemsOf(*subMenuOf(file, "Open Recent"))), c.expected) << c.entries << c.denied;
     }

@@ -882,7 +882,8 @@ TEST_F(LibraryPanel, ItsOpenFoldersOpenAgainInTheNextRun)
         {"not a list", {}},
         {juce::String::repeatedString("[", 100000), {}},
         {"[\"f:Loops\", 5, \"\", \"mg:kick\", \"f:Gone\"]", {"f:Loops"}},
-        {"[\"f:Loops\", [\"f:Drums\"]]", {}},
+        // Key by key: the one nested too deep is left out, not the list.
+        {"[\"f:Loops\", [\"f:Drums\"]]", {"f:Loops"}},
         {"{\"f:Drums\": true}", {}},
     };
     for (const auto& c : cases)

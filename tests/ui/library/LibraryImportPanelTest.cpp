@@ -2,7 +2,10 @@
 // folders, in a window on the test display: Add Folder through the chooser's seam, Rescan and
 // Cancel clicked with the mouse, folders dropped through the window's drag-and-drop calls, and
 // the one-line summary of each run.
+#include "platform/FolderLinks.h"
 #include "support/ComponentSnapshot.h"
+#include "support/OddFileNames.h"
+#include "support/TempFolder.h"
 #include "support/ImportUnitGate.h"
 #include "support/SampleLibraryCorpus.h"
 #include "ui/library/LibraryBrowserStyle.h"
@@ -178,6 +181,22 @@ TEST_F(LibraryImportPanel, DroppedFoldersAreImportedInOrderAndPlainFilesAreNot)
     EXPECT_EQ(r[1].path, vocals.getFullPathName());
 }
 
+// A dropped folder whose name is not text (the framework hands its bytes on unchecked) is taken
+// through its folder link; one that is not there is not.
+TEST(LibraryDroppedFolders, AFolderOfAnyNameIsTakenThroughItsLink)
+{
+    ovra::test::TempFolder temp;
+    ASSERT_TRUE(ovra::test::makeOddFolder(temp.path(), "Caf\xe9 Kit"));
+    const auto real = ovra::test::oddPathIn(temp.path(), "Caf\xe9 Kit");
+    const auto gone = ovra::test::oddPathIn(temp.path(), "Gone\xe9");
+    const auto unchecked = [](const std::string& bytes)
+    { return juce::String(juce::CharPointer_UTF8(bytes.data()), juce::CharPointer_UTF8(bytes.data() + bytes.size())); };
+    const auto folders = LibraryBrowserComponent::droppedFolders(juce::StringArray(unchecked(real), unchecked(gone)));
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(juce::File(folders[0]).isDirectory());
+    EXPECT_EQ(ovra::platform::pathBytesOf(juce::File(folders[0])), real);
+}
+
 TEST_F(LibraryImportPanel, RescanFindsNewFilesCancelEndsARunAndNoRescanStartsDuringOne)
 {
     const auto corpus = ovra::test::makeSampleLibraryCorpus(sounds.path(), 6);
@@ -329,6 +348,9 @@ TEST(LibraryImportSummary, TheLineCountsWhatTheRunDidAndACancelOverridesIt)
         {S{}, "Imported 0."},
         {S{.missingFolders = 1}, "Imported 0, 1 folder not found."},
         {S{.analysed = 3, .skipped = 1, .missingFolders = 2}, "Imported 3, 1 skipped, 2 folders not found."},
+        {S{.analysed = 3, .skipped = 4, .namesNotText = 2}, "Imported 3, 4 skipped (2 names not UTF-8 text)."},
+        {S{.skipped = 1, .namesNotText = 1, .missingFolders = 1},
+         "Imported 0, 1 skipped (1 name not UTF-8 text), 1 folder not found."},
         {S{.analysed = 40, .cancelled = 1}, "Import cancelled."},
         {S{.analysed = 40, .failed = 1, .purged = 7}, "Import cancelled."},
     };

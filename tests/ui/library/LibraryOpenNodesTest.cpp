@@ -5,7 +5,9 @@
 #include "ui/library/LibraryBrowserViewModel.h"
 
 #include "model/Identifiers.h"
+#include "platform/WritableText.h"
 #include "processor/settings/SettingsStore.h"
+#include "support/OddTexts.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +55,34 @@ TEST(LibraryOpenNodes, AreKeptNewestFirstWithinTheirBoundAndTheFileReadsBack)
     EXPECT_EQ(LibraryBrowserViewModel::expandedKeyListFromText(LibraryBrowserViewModel::expandedKeysText(few)), few);
 }
 
+// A folder opened whose label holds any odd text, beside plain ones: after a restart every one
+// opens again, the odd one by its label as it could be written. One such label was written as
+// "\udcff" and closed every open folder at the next start; an emoji came back as two broken
+// halves.
+TEST(LibraryOpenNodes, AFolderOfEveryOddLabelOpensAgainBesideTheOthers)
+{
+    int round = 0;
+    for (const auto& odd : ovra::test::oddTexts())
+    {
+        SCOPED_TRACE(odd.what);
+        ovra::test::TempFolder temp;
+        const auto file = temp.file("daw-Ovra/daw-Ovra.settings");
+        const std::vector<juce::String> opened{"f:Drums", "f:" + odd.given + juce::String(++round), "f:Loops/Kits"};
+        {
+            ovra::SettingsStore store(file);
+            store.set(ids::libraryOpenNodes, LibraryBrowserViewModel::expandedKeysText(opened));
+            store.flush();
+        }
+        ovra::SettingsStore reread(file);
+        EXPECT_TRUE(reread.takeDamageNotice().isEmpty());
+        const auto kept = LibraryBrowserViewModel::expandedKeyListFromText(reread.get(ids::libraryOpenNodes).toString());
+        // A label past the bound of the kept keys is the one left out, the newer ones stay.
+        if (opened[1].getNumBytesAsUTF8() + opened[2].getNumBytesAsUTF8() > LibraryBrowserViewModel::maxKeptOpenNodeBytes)
+        {
+            EXPECT_EQ(kept, std::vector<juce::String>{opened[2]});
+            continue;
+        }
+        EXPECT_EQ(kept, (std::vector<juce::String>{opened[0], ovra::platform::writableText(opened[1]), opened[2]}));
+    }
+}
 } // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace
 {
@@ -338,6 +339,42 @@ TEST(SettingsPickers, ANamedPictureIsImportedInTheBackgroundWhileItsButtonSaysIt
     ASSERT_EQ(picker.rows.size(), 4u);
     EXPECT_EQ(picker.rows[3]->entryName(), "Dune");
     EXPECT_TRUE(rig.fileValue(ids::machineBackground).toString().startsWith("custom-"));
+}
+
+// A file's name is proposed with the escapes of a web address read, when the bytes they spell
+// are text, and as it is when they are not: "%ED%B3%BF" spells half of a surrogate pair, which
+// once reached the pictures' index and emptied the list at the next start. Each picture is added,
+// and a catalogue started again on the folder lists every one by the name it was given.
+TEST(SettingsPickers, EscapesInAFileNameAreReadOnlyWhereTheySpellText)
+{
+    const struct
+    {
+        const char* file;
+        juce::String proposed;
+    } cases[] = {
+        {"scan%ED%B3%BF.png", "scan%ED%B3%BF"},
+        {"Kick%20Loop.png", "Kick Loop"},
+        {"caf%C3%A9.png", juce::String::fromUTF8("caf\xc3\xa9")},
+        {"%E9t%E9.png", "%E9t%E9"},
+        {"nul%00.png", "nul%00"},
+    };
+    AppearanceRig rig;
+    rig.open(Tab::appearance);
+    auto& picker = rig.view->appearance().backgroundPicker();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        rig.addPicture(picker, rig.picture(c.file, 16, 10, juce::Colours::teal));
+        EXPECT_EQ(rig.view->nameDialog().nameField().getText(), c.proposed);
+        rig.commitName();
+    }
+    ASSERT_EQ(picker.rows.size(), 3u + std::size(cases));
+    const auto restarted =
+        ovra::ui::appearance::makeBackgroundsCatalogue(rig.face.folder.path().getChildFile("Backgrounds"));
+    const auto listed = restarted.listEntries();
+    ASSERT_EQ(listed.size(), 3u + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(listed[3 + i].name, cases[i].proposed);
 }
 
 // A progressive JPEG of thousands of tiny scans (a few hundred kilobytes that would take minutes
