@@ -19,6 +19,7 @@
 #include "ui/pads/MachinePadsView.h"
 #include "ui/pads/PadGridServices.h"
 #include "ui/padservices/PadPluginTarget.h"
+#include "platform/WritableFolder.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -294,6 +295,12 @@ void StandaloneWindow::updateTitle()
     auto name = projectName();
     if (mDocument->copiedFrom() != juce::File())
         name = (name.isEmpty() ? juce::String("Untitled") : name) + " (copy)";
+    // A project where nothing can be written (a read-only folder or disk) says so before a save
+    // fails.
+    else if (const auto file = mDocument->getFile();
+             file.existsAsFile() &&
+             !(platform::canWriteFile(file) && platform::canWriteInto(file.getParentDirectory())))
+        name = (name.isEmpty() ? juce::String("Untitled") : name) + " (read-only)";
     setName(makeWindowTitle(name, mDocument->isDirty()));
 }
 
@@ -508,11 +515,13 @@ void StandaloneWindow::audioSettingsRequested()
 
 void StandaloneWindow::documentsAccessRequested()
 {
-    // There is no privacy panel here: show the folder the program could not read.
+    // There is no privacy panel here: show the folder the program could not read, through the
+    // editor's opener as the plug-in does.
     auto folder = ovra::project::projectsFolder();
     while (!folder.isDirectory() && folder.getParentDirectory() != folder)
         folder = folder.getParentDirectory();
-    folder.startAsProcess();
+    if (auto* editor = dynamic_cast<ui::PluginEditor*>(mEditor); editor != nullptr && editor->openUrl)
+        editor->openUrl(folder.getFullPathName());
 }
 
 void StandaloneWindow::aboutRequested()

@@ -576,8 +576,12 @@ void StandaloneWindow::loadFinished(const ovra::LoadResult& result)
 
 void StandaloneWindow::askToRecover(const ovra::project::RecoverableSnapshot& snapshot, std::function<void(int)> answer)
 {
+    // A project with a file is named with its file: two projects may share a name.
+    const auto where = snapshot.untitled || snapshot.projectFile == juce::File()
+                           ? juce::String()
+                           : " (" + snapshot.projectFile.getFullPathName() + ")";
     mDialogs->ask(ovra::ui::ShellDialogs::Icon::question, "Recover unsaved project",
-                  "Recover unsaved project \"" + snapshot.displayName + "\"?",
+                  "Recover unsaved project \"" + snapshot.displayName + "\"" + where + "?",
                   {ovra::ui::ShellDialogs::Answer::byReturn("Recover"),
                    ovra::ui::ShellDialogs::Answer::destroying("Discard"),
                    ovra::ui::ShellDialogs::Answer::byEscape("Later")},

@@ -115,8 +115,24 @@ void StartupPrompts::reopenStep(Context context)
     auto* settings = context.settings();
     if (settings == nullptr)
         return;
-    const auto candidate = project::lastProjectToReopen(*settings);
+    juce::File gone;
+    const auto candidate = project::lastProjectToReopen(*settings, &gone);
+    // The last project whose file is not there any more (its drive or folder gone) is told,
+    // once: the setting forgets it.
+    if (gone != juce::File())
+        return post([context, gone] { lastProjectGoneStep(context, gone); });
     post([context, candidate] { reopenQuestionStep(context, candidate); });
+}
+
+void StartupPrompts::lastProjectGoneStep(Context context, juce::File gone)
+{
+    if (!targetsAlive(context))
+        return;
+    context.window->dialogs().showMessage(
+        Icon::warning, "Last project not found",
+        "\"" + gone.getFileNameWithoutExtension() + "\" was not reopened: " + gone.getFullPathName() +
+            " is not there (its drive or folder may be gone).",
+        context.window, [context] { reopenQuestionStep(context, {}); });
 }
 
 void StartupPrompts::reopenQuestionStep(Context context, juce::File candidate)

@@ -52,6 +52,7 @@ private:
     static void afterRecovery(Context context);
     static void reopenStep(Context context);
     static void reopenQuestionStep(Context context, juce::File candidate);
+    static void lastProjectGoneStep(Context context, juce::File gone);
     static void legacyStep(Context context);
     static void legacyQuestionStep(Context context, int count);
     static void scanOfferStep(Context context);

@@ -21,6 +21,29 @@ FileDecodeResult failure(const juce::String& text)
 }
 
 // MP3 goes to the media decoder; "at most maxSeconds" keeps only the start of what it gives.
+// A WAV whose samples are coded in a way no reader here takes, by the name users know it by;
+// empty for the codings that are read (PCM, float, extensible) and for other files.
+juce::String unreadWavCoding(const library::AudioHeaderFacts& facts)
+{
+    if (facts.kind != library::AudioHeaderFacts::Kind::wav)
+        return {};
+    switch (facts.wavFormatTag)
+    {
+    case 0:
+    case 1:
+    case 3:
+    case 0xFFFE:
+        return {};
+    case 2: return "MS ADPCM";
+    case 6: return "A-law";
+    case 7: return "u-law";
+    case 0x11: return "IMA ADPCM";
+    case 0x31: return "GSM 6.10";
+    case 0x55: return "MP3";
+    default: return "format " + juce::String(facts.wavFormatTag);
+    }
+}
+
 FileDecodeResult decodeWithMediaDecoder(const juce::File& file, double maxSeconds)
 {
     auto decoded = library::ffmpeg::decodeFile(file.getFullPathName(), kFileDecodeMaxChannels, kFileDecodeMaxSeconds);
@@ -52,6 +75,9 @@ FileDecodeResult decodeAudioFile(const juce::AudioFormatManager& formats, const 
     {
         if (library::isMp3Audio(opened.facts, file.getFileName()))
             return decodeWithMediaDecoder(file, maxSeconds);
+        if (const auto coding = unreadWavCoding(opened.facts); coding.isNotEmpty())
+            return failure("Could not read " + file.getFileName() + ": its samples are " + coding +
+                           " coded, which is not read here; convert it to a PCM WAV");
         return failure("Could not read audio file");
     }
     auto& reader = opened.reader;

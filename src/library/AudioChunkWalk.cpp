@@ -136,6 +136,7 @@ bool readWavFormat(StreamByteWindow& bytes, int64_t body, int64_t size, AudioHea
         return true;
     }
     const uint16_t format = walkLittle16(fmt.data());
+    facts.wavFormatTag = format;
     facts.channels = walkLittle16(fmt.data() + 2);
     facts.sampleRate = static_cast<double>(static_cast<int32_t>(walkLittle32(fmt.data() + 4)));
     facts.bitsPerSample = walkLittle16(fmt.data() + 14);

@@ -46,6 +46,9 @@ struct AudioHeaderFacts
     Kind kind = Kind::other;
     int channels = 0;
     int bitsPerSample = 0;
+    // The WAV format chunk's encoding (1 PCM, 3 float, 0xFFFE extensible, 7 u-law ...); 0 when
+    // none was read.
+    int wavFormatTag = 0;
     double sampleRate = 0.0;
     int64_t frameBytes = 0;         // bytes of one frame of the sample data
     int64_t dataStart = -1;         // offset of the sample data; -1 when no data chunk was found

@@ -8,6 +8,7 @@
 #include "platform/LogLine.h"
 #include "platform/Utf8Text.h"
 #include "platform/SettingsFolder.h"
+#include "platform/WritableFolder.h"
 
 #include <sqlite3.h>
 
@@ -135,19 +136,33 @@ void LibraryStore::open(const juce::File& databaseFile)
     }
     else if (mOpenNotice.isEmpty())
     {
-        mOpenNotice =
-            "The sample library could not be opened; it was left as it is and the library stays closed.";
+        mOpenNotice = "The sample library could not be opened: " +
+                      (mOpenFailure.isEmpty() ? juce::String("no reason was given") : mOpenFailure) + " (" +
+                      databaseFile.getFullPathName() + "). It was left as it is and the library stays closed.";
         platform::logLine(kLogArea, "library could not be opened: " + databaseFile.getFullPathName());
     }
 }
 
 LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseFile)
 {
-    auto classify = [](int rc) { return isDamageCode(rc) ? OpenOutcome::damaged : OpenOutcome::unavailable; };
+    const auto folder = databaseFile.getParentDirectory();
+    // Why the file could not be used, in the user's words: a folder that takes no writing, else
+    // SQLite's reason (a full disk among them).
+    auto classify = [this, folder](int rc)
+    {
+        if (!isDamageCode(rc))
+            mOpenFailure = folder.isDirectory() && !platform::canWriteInto(folder)
+                               ? "the folder " + folder.getFullPathName() + " is read-only"
+                               : juce::String(sqlite3_errstr(rc));
+        return isDamageCode(rc) ? OpenOutcome::damaged : OpenOutcome::unavailable;
+    };
 
     mDbPath = databaseFile.getFullPathName();
-    if (databaseFile.getParentDirectory().createDirectory().failed())
+    if (const auto made = folder.createDirectory(); made.failed())
+    {
+        mOpenFailure = "the folder " + folder.getFullPathName() + " could not be made (" + made.getErrorMessage() + ")";
         return OpenOutcome::unavailable;
+    }
 
     int rc =
         sqlite3_open_v2(mDbPath.toRawUTF8(), &mWriteDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -195,7 +210,7 @@ LibraryStore::OpenOutcome LibraryStore::ensureSchema(const juce::File& databaseF
     execSql(mWriteDb, "PRAGMA synchronous=NORMAL");
 
     if (!createOrUpgradeTables(version))
-        return OpenOutcome::unavailable;
+        return classify(sqlite3_errcode(mWriteDb));
     schema::createIndexesAndSideTables(mWriteDb);
 
     // Without SQLite's mutex: every read holds the store's read lock instead (readConnection).

@@ -329,6 +329,8 @@ private:
     juce::String mDbPath;
     bool mIsOpen = false;
     juce::String mOpenNotice;
+    // Why the library's file could not be opened, for the notice.
+    juce::String mOpenFailure;
 };
 
 // Escapes backslash, "%" and "_" for a LIKE pattern written with ESCAPE '\'.

@@ -9,6 +9,7 @@
 #include "project/AtomicReplace.h"
 #include "project/FileNames.h"
 #include "project/ProjectFolders.h"
+#include "platform/WritableFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,9 +153,16 @@ void AutosaveController::tick()
 
 bool AutosaveController::startSnapshot()
 {
-    const auto folder = ensureFolder(autosaveFolder());
-    if (folder == juce::File())
+    // A folder that cannot be made or written to (a read-only home) stops every snapshot: that
+    // is told as a failed snapshot is, once.
+    const auto wanted = autosaveFolder();
+    const auto folder = ensureFolder(wanted);
+    if (folder == juce::File() || !platform::canWriteInto(folder))
+    {
+        tellSnapshotFailure(folder == juce::File() ? "the folder " + wanted.getFullPathName() + " could not be made"
+                                                   : "the folder " + wanted.getFullPathName() + " is read-only");
         return false;
+    }
     const auto stem = mDocument.fileStem();
     const auto snapshot = snapshotFileFor(folder, stem, mRunId);
     const std::weak_ptr<AutosaveController*> self = mSelf;
@@ -205,11 +213,17 @@ void AutosaveController::snapshotWritten(const juce::File& snapshot, const LoadR
             mCurrentSnapshot = juce::File();
     }
     platform::logLine("Autosave", "the snapshot " + snapshot.getFullPathName() + " was not written: " + result.error);
+    tellSnapshotFailure(result.error);
+}
+
+void AutosaveController::tellSnapshotFailure(const juce::String& reason)
+{
     if (mFailureTold)
         return;
     mFailureTold = true;
+    platform::logLine("Autosave", "no snapshot: " + reason);
     if (onSnapshotFailed)
-        onSnapshotFailed(result.error);
+        onSnapshotFailed(reason);
 }
 
 bool AutosaveController::snapshotNow()

@@ -121,6 +121,8 @@ private:
     bool startSnapshot();
     // The end of a snapshot's write: a failed one keeps no owner file and is told.
     void snapshotWritten(const juce::File& snapshot, const LoadResult& result);
+    // Tells a failed snapshot and its reason once, until a snapshot is written again.
+    void tellSnapshotFailure(const juce::String& reason);
     void dropSnapshots();
     juce::int64 now() const;
 

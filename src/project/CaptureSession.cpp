@@ -102,8 +102,10 @@ void CaptureSession::run()
 
     if (mFailed)
     {
+        // The file and the system's reason, read before the staging file goes.
+        const auto reason = mWriter.failureText();
         mWriter.discard();
-        deliver({false, "Write failed", {}, {}, 0, false});
+        deliver({false, reason, {}, {}, 0, false});
         return;
     }
     if (stopped() || tap.wasAborted())
@@ -142,8 +144,10 @@ void CaptureSession::run()
 
     if (mFailed)
     {
+        // The file and the system's reason, read before the staging file goes.
+        const auto reason = mWriter.failureText();
         mWriter.discard();
-        deliver({false, "Write failed", {}, {}, 0, false});
+        deliver({false, reason, {}, {}, 0, false});
         return;
     }
     if (mWritten > 0)

@@ -389,6 +389,7 @@ private:
 };
 
 // The project to open at start-up: the last opened one when the setting asks for it and
-// the file still exists (a stale path is cleared); else an empty file.
-juce::File lastProjectToReopen(SettingsStore& settings);
+// the file still exists (a stale path is cleared, and given in `gone` when asked for); else an
+// empty file.
+juce::File lastProjectToReopen(SettingsStore& settings, juce::File* gone = nullptr);
 } // namespace ovra::project

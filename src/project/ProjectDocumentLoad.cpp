@@ -342,7 +342,7 @@ const juce::Identifier& ProjectDocument::untouchedProjectMark()
     return mark;
 }
 
-juce::File lastProjectToReopen(SettingsStore& settings)
+juce::File lastProjectToReopen(SettingsStore& settings, juce::File* gone)
 {
     if (!static_cast<bool>(settings.get(ids::reopenLastProjectOnLaunch)))
         return {};
@@ -356,6 +356,8 @@ juce::File lastProjectToReopen(SettingsStore& settings)
     if (!file.existsAsFile())
     {
         settings.set(ids::lastOpenedProject, juce::String());
+        if (gone != nullptr)
+            *gone = file;
         return {};
     }
     return file;

@@ -2,7 +2,8 @@
 // chooses it: the item is found by the text the menu shows, must be enabled there, and is
 // answered through the window's menu model with the id the menu carries. Each row then checks
 // what a user sees: a chooser or a question, a written file, a step of the history taken back,
-// a view in front, a mode on, a panel.
+// a view in front, a mode on, a panel. The menus are read as built in every state the rows
+// arrange, before and after their choice, and every enabled item met must be one a row chose.
 #include "app/StandaloneApp.h"
 #include "app/StandaloneWindow.h"
 
@@ -15,6 +16,8 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "support/BuiltMenus.h"
+#include "support/FailingFolders.h"
 #include "support/MessagePump.h"
 #include "support/PadNameStep.h"
 #include "support/ProgramWindowRig.h"
@@ -27,6 +30,10 @@
 #include "ui/kit/ContentCard.h"
 #include "ui/library/LibraryBrowserComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/kit/LCDDisplayComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
+#include "ui/mainview/MainViewToast.h"
+#include "ui/kit/ViewIds.h"
 #include "ui/midi/MidiAssignToggle.h"
 #include "ui/mixer/MixerDeskComponent.h"
 #include "ui/overlays/EditorOverlays.h"
@@ -196,8 +203,13 @@ struct WindowMenuBench : ovra::test::ProgramWindowRig
         return found;
     }
 
+    // Every enabled item the window's menus offer now, as the menu bar builds them.
+    std::vector<ovra::test::BuiltMenuItem> offeredItems() { return ovra::test::enabledItemsOf(window->menuModel()); }
+
     juce::StringArray opened;
     int quits = 0;
+    // The projects folder made unreadable, while a row needs it so.
+    std::unique_ptr<ovra::test::ScopedUnreadableFolder> unreadable;
 };
 
 using Bench = WindowMenuBench;
@@ -308,6 +320,19 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
                      return bench.document().getFile().getFileName() == "Older.ovra" &&
                             !bench.document().isLoading();
                  }));
+         }},
+        // A projects folder the program may not read: Open Recent says so and offers to show it.
+        {"File", "Allow Access to Documents...",
+         [](Bench& bench)
+         {
+             bench.unreadable = std::make_unique<ovra::test::ScopedUnreadableFolder>(
+                 ovra::project::ensureFolder(ovra::project::projectsFolder()));
+             ASSERT_TRUE(bench.unreadable->usable()) << "no unreadable folder to try";
+         },
+         [](Bench& bench)
+         {
+             EXPECT_EQ(bench.opened, juce::StringArray(ovra::project::projectsFolder().getFullPathName()))
+                 << "the folder is shown with the desktop's opener";
          }},
         {"File", "Import Legacy Project...", nothing, asksForFile("Import Legacy Project", "*.ovra", false)},
         {"File", "Import SP-1200 Disk...", nothing, asksForFile("Import SP-1200 Disk", "*.sp12;*.hfe", false)},
@@ -484,6 +509,10 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
          { EXPECT_TRUE(Bench::waitFor([] { return windowMenuAboutDialog() != nullptr; })) << "no About panel"; }},
     };
 
+    ovra::test::MenuTableCoverage coverage(ovra::test::appMenuKey);
+    // Items whose rows are tests of their own, each named here.
+    coverage.chosen(ovra::test::appMenuKey({"Options", "Options", "Audio Device Setup...",
+                                            ovra::ui::AppMenuBarModel::audioDeviceSetupId}));
     for (const auto& row : rows)
     {
         SCOPED_TRACE(juce::String(row.menu) + " > " + row.item);
@@ -493,11 +522,64 @@ TEST(StandaloneWindowMenu, EveryEnabledItemOfEveryMenuDoesWhatItSaysFromTheMainV
         bench.dialogs->shown.clear();
         bench.dialogs->fileRequests.clear();
         ASSERT_FALSE(bench.view().isFullScreenViewShowing()) << "chosen from the main view";
-        const auto id = bench.enabledItem(row.menu, row.item);
-        ASSERT_TRUE(id.has_value()) << "the menu does not offer it enabled";
-        bench.window->menuModel().menuItemSelected(*id, bench.window->menuModel().getMenuBarNames().indexOf(row.menu));
+        const auto offered = bench.offeredItems();
+        coverage.offered(offered, juce::String("arranging ") + row.item);
+        const auto item = ovra::test::findEnabledItem(offered, row.menu, row.item);
+        ASSERT_TRUE(item.has_value()) << "the menu does not offer it enabled";
+        coverage.chosen(ovra::test::appMenuKey(*item));
+        bench.window->menuModel().menuItemSelected(item->id,
+                                                   bench.window->menuModel().getMenuBarNames().indexOf(row.menu));
         row.effect(bench);
+        coverage.offered(bench.offeredItems(), juce::String("choosing ") + row.item);
+        bench.unreadable.reset();
     }
+    coverage.expectEveryItemHasARow();
+}
+
+// A mixdown chosen from a full-window view waits for Play on the panel's LCD: the view gives way
+// to the panel, whose LCD says what waits, wherever the user chose it from.
+TEST(StandaloneWindowMenu, AnExportWaitingForPlayFromAFullWindowViewShowsThePanelThatWaits)
+{
+    std::vector<std::pair<juce::String, std::function<void(Bench&)>>> views;
+    for (const auto& entry : ovra::ui::launcherEntries)
+        views.emplace_back("view " + juce::String(static_cast<int>(entry.view)),
+                           [view = entry.view](Bench& bench) { bench.view().openView(view); });
+    views.emplace_back("settings", [](Bench& bench) { bench.view().showSettings(); });
+    for (const auto& [name, open] : views)
+    {
+        SCOPED_TRACE(name.toStdString());
+        Bench bench;
+        auto* panel = bench.view().programmingPanel();
+        ASSERT_NE(panel, nullptr);
+        open(bench);
+        ovra::test::deliverQueuedMessages();
+        bench.startMixdown();
+        EXPECT_TRUE(Bench::waitFor([&] { return bench.inFront(&panel->lcd()); }))
+            << "the LCD that waits is not in front";
+        EXPECT_FALSE(bench.view().isFullScreenViewShowing());
+        EXPECT_TRUE(panel->lcdLines().joinIntoString(" ").contains("Press Play"))
+            << panel->lcdLines().joinIntoString(" / ");
+        // The export that waits is cancelled as the File menu cancels it.
+        const auto cancel = bench.enabledItem("File", "Cancel Export");
+        ASSERT_TRUE(cancel.has_value());
+        bench.window->menuModel().menuItemSelected(*cancel, 0);
+        ASSERT_TRUE(Bench::waitFor([&] { return !bench.document().isExporting(); }));
+    }
+}
+
+// A notice of the LCD while a full-window view shows is shown in the view, which stays.
+TEST(StandaloneWindowMenu, ANoticeOfTheLcdShowsOverAFullWindowView)
+{
+    Bench bench;
+    bench.view().openView(ovra::ui::ViewId::songTracker);
+    ASSERT_TRUE(Bench::waitFor([&] { return bench.view().isFullScreenViewShowing(); }));
+    // The sample memory runs out while the tracker shows.
+    ASSERT_TRUE(bench.processor().getSampleLoader().hooks.onMemoryFull);
+    bench.processor().getSampleLoader().hooks.onMemoryFull();
+    EXPECT_TRUE(bench.view().toast().isShowingNotice());
+    EXPECT_EQ(bench.view().toast().text(), "MEMORY FULL!");
+    EXPECT_TRUE(bench.view().toast().isShowing());
+    EXPECT_TRUE(bench.view().isFullScreenViewShowing()) << "a notice asks nothing: the view stays";
 }
 
 // The device settings belong to the program's own audio device, which only the whole program

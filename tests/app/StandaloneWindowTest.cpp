@@ -325,6 +325,29 @@ TEST_F(StandaloneWindowTest, ACopyOfAProjectHeldElsewhereSaysSoInTheTitle)
     EXPECT_TRUE(otherCopy.holds(project)) << "the other copy keeps its project";
 }
 
+// A project opened from a place nothing can be written to says so in the title, before a save
+// would fail there.
+TEST_F(StandaloneWindowTest, AProjectOpenedFromAReadOnlyFolderSaysSoInTheTitle)
+{
+    const auto project = temp.file("shelf/Beat.ovra");
+    ASSERT_TRUE(project.getParentDirectory().createDirectory());
+    ASSERT_TRUE(document->saveAs(project, "Beat").ok);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(window->getName(), "Beat - Ovra");
+    ASSERT_TRUE(document->newProject(false).ok);
+    ovra::test::ScopedReadOnlyFolder readOnly(project.getParentDirectory());
+    if (!readOnly.usable())
+        GTEST_SKIP() << "no read-only folder to try";
+    ASSERT_TRUE(document->open(project).ok);
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(document->getFile(), project);
+    EXPECT_EQ(window->getName(), "Beat (read-only) - Ovra");
+    makeDirty();
+    EXPECT_EQ(window->getName(), "Beat (read-only)* - Ovra");
+    ASSERT_TRUE(document->newProject(false).ok);
+    EXPECT_EQ(window->getName(), "Untitled - Ovra");
+}
+
 TEST_F(StandaloneWindowTest, SavingRecordsTheProjectInTheRecentList)
 {
     window->saveProjectAsRequested();

@@ -86,6 +86,32 @@ TEST_F(StartupPromptsTest, ADocumentFromTheCommandLineWinsOverTheLastProject)
     EXPECT_EQ(document->getFile(), wanted);
 }
 
+// The last project on a drive that is gone is told with its file, once, and the start goes on.
+TEST_F(StartupPromptsTest, ALastProjectWhoseFileIsGoneIsToldOnceWithItsFile)
+{
+    const auto gone = juce::File("/media/gone-drive/Beats/Last.ovra");
+    ASSERT_FALSE(gone.exists());
+    settings().set(ovra::ids::reopenLastProjectOnLaunch, true);
+    settings().set(ovra::ids::lastOpenedProject, gone.getFullPathName());
+
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Last project not found");
+    EXPECT_TRUE(dialogs->last()->text.contains(gone.getFullPathName())) << dialogs->last()->text;
+    EXPECT_TRUE(dialogs->last()->text.contains("Last")) << dialogs->last()->text;
+    EXPECT_EQ(readyMarks, 0) << "the start waits for the box";
+    dialogs->answer(0);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1);
+    EXPECT_EQ(dialogs->shown.size(), 1u) << "nothing more is asked";
+
+    // The next start does not tell it again.
+    ovra::app::StartupPrompts::start(context(), std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
 TEST_F(StartupPromptsTest, ADocumentParkedWhileTheReopenQuestionIsOpenIsLoadedWhateverTheAnswer)
 {
     const auto last = savedProject("Last");
@@ -243,14 +269,16 @@ TEST_F(StartupPromptsTest, ASnapshotPutOffAgainAfterItsProjectWasSavedIsOfferedA
     ovra::app::StartupPrompts::start(context(), snapshot);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\" (" + project.getFullPathName() + ")?")
+        << "named with its file: two projects may share a name";
     dialogs->answer(2);
     ovra::test::deliverQueuedMessages();
 
     ASSERT_EQ(savedProject("Song"), project);
     ovra::test::deliverQueuedMessages();
     ASSERT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\"?");
+    EXPECT_EQ(dialogs->last()->text, "Recover unsaved project \"Song\" (" + project.getFullPathName() + ")?")
+        << "named with its file: two projects may share a name";
     dialogs->answer(2);
     ASSERT_TRUE(snapshot.snapshot.existsAsFile());
     const auto next = ovra::project::AutosaveController::findRecoverableSnapshots(snapshot.snapshot.getParentDirectory(),

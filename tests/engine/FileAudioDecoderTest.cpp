@@ -139,3 +139,51 @@ TEST_F(FileAudioDecoder, ExtensionsClaimedByTheFormats)
     for (const auto& [name, claimed] : cases)
         EXPECT_EQ(ovra::formatsClaimExtension(formats(), folder.file(name)), claimed) << name;
 }
+
+namespace
+{
+// A WAV of 800 one-byte samples in the given coding (7 u-law, 6 A-law, 2 MS ADPCM ...).
+juce::File codedWav(const juce::File& file, uint16_t formatTag)
+{
+    juce::MemoryOutputStream out;
+    const uint32_t dataBytes = 800;
+    out.write("RIFF", 4);
+    out.writeInt(static_cast<int>(4 + 8 + 18 + 8 + dataBytes));
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(18);
+    out.writeShort(static_cast<short>(formatTag));
+    out.writeShort(1);      // channels
+    out.writeInt(8000);     // rate
+    out.writeInt(8000);     // bytes per second
+    out.writeShort(1);      // block align
+    out.writeShort(8);      // bits
+    out.writeShort(0);      // extra bytes
+    out.write("data", 4);
+    out.writeInt(static_cast<int>(dataBytes));
+    for (uint32_t i = 0; i < dataBytes; ++i)
+        out.writeByte(static_cast<char>(0x7f + (i % 16)));
+    file.replaceWithData(out.getData(), out.getDataSize());
+    return file;
+}
+} // namespace
+
+// A WAV coded in a way no reader here takes says which file and how it is coded, and what to do.
+TEST_F(FileAudioDecoder, AWavInACodingNotReadSaysWhichCodingAndWhatToDo)
+{
+    struct Case
+    {
+        uint16_t tag;
+        const char* coding;
+    };
+    const Case cases[] = {{7, "u-law"}, {6, "A-law"}, {2, "MS ADPCM"}, {0x11, "IMA ADPCM"}, {0x1234, "format 4660"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.coding);
+        const auto file = codedWav(folder.file("Coded.wav"), c.tag);
+        const auto decoded = ovra::decodeAudioFile(formats(), file, 0.0);
+        EXPECT_EQ(decoded.buffer, nullptr);
+        EXPECT_EQ(decoded.error, juce::String("Could not read Coded.wav: its samples are ") + c.coding +
+                                     " coded, which is not read here; convert it to a PCM WAV");
+    }
+}

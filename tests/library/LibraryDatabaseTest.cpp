@@ -5,10 +5,13 @@
 
 #include "platform/SettingsFolder.h"
 #include "support/FuzzSeeds.h"
+#include "support/FailingFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -114,6 +117,41 @@ std::vector<juce::String> contentOf(const RawDatabase& db)
     return all;
 }
 } // namespace
+
+// A home where the library cannot be made, read-only or full, is told with the library's file
+// and the reason.
+TEST(LibraryDatabase, ALibraryThatCannotBeMadeSaysWhereAndWhy)
+{
+    struct Case
+    {
+        const char* what;
+        bool full;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a read-only home", false, "is read-only"},
+        {"a full home", true, "full"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::TempFolder temp;
+        const auto home = temp.file("home");
+        std::optional<test::ScopedReadOnlyFolder> readOnly;
+        std::optional<test::ScopedFullDisk> full;
+        if (c.full)
+            full.emplace(home);
+        else
+            readOnly.emplace(home);
+        if (c.full ? !full->usable() : !readOnly->usable())
+            GTEST_SKIP() << "no such folder to try";
+        const auto file = home.getChildFile("library.db");
+        LibraryStore store(file);
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_TRUE(store.openNotice().contains(c.reason)) << store.openNotice();
+        EXPECT_TRUE(store.openNotice().contains(file.getFullPathName())) << store.openNotice();
+    }
+}
 
 TEST(LibraryDatabase, ANewLibraryBesideTheSettingsFileHasTheWholeSchema)
 {

@@ -166,6 +166,28 @@ TEST_F(AutosaveTest, ASnapshotThatCannotBeWrittenIsToldOnceAndClaimsNothing)
     EXPECT_EQ(full.filesBesideFiller(), 0);
 }
 
+// Autosave into a folder nothing can be written to (a read-only home): told once with the
+// folder, not turned off without a word.
+TEST_F(AutosaveTest, AReadOnlyAutosaveFolderIsToldOnceWithTheFolder)
+{
+    ASSERT_TRUE(ensureFolder(autosaveFolder()).isDirectory());
+    const ovra::test::ScopedReadOnlyFolder readOnly(autosaveFolder());
+    if (!readOnly.usable())
+        GTEST_SKIP() << "no read-only folder to try";
+    std::vector<juce::String> told;
+    controller->onSnapshotFailed = [&](const juce::String& reason) { told.push_back(reason); };
+    controller->start();
+
+    edit();
+    tickAfterInterval();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(autosaveFolder().getFullPathName())) << told[0];
+    EXPECT_TRUE(told[0].contains("read-only")) << told[0];
+    edit();
+    tickAfterInterval();
+    EXPECT_EQ(told.size(), 1u) << "told again at every attempt";
+}
+
 TEST_F(AutosaveTest, TimerPeriodFollowsTheInterval)
 {
     const std::vector<std::pair<int, int>> cases = {{0, 60000}, {-5, 60000}, {1, 60000}, {60, 3600000}, {90, 3600000}};

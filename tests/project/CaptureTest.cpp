@@ -6,6 +6,7 @@
 #include "project/CaptureSession.h"
 #include "project/ContainerReader.h"
 #include "project/ProjectFolders.h"
+#include "support/FailingFolders.h"
 #include "support/StagingFiles.h"
 
 #include <cmath>
@@ -333,6 +334,29 @@ TEST_F(CaptureSessionTest, ALowEngineRateLosesNoFramesInTheConverter)
     // the file to the silence that pads the converter's flush.
     for (const int at : {1000, 120000, 230000, 240000})
         EXPECT_NEAR(wav.audio.getSample(0, at), 0.25f, 0.01f) << at;
+}
+
+// A take that fills the disk ends with the file it could not write and the system's reason,
+// and leaves neither the file nor its staging file.
+TEST_F(CaptureSessionTest, ATakeThatFillsTheDiskSaysWhichFileAndWhy)
+{
+    ovra::test::ScopedFullDisk disk(temp.file("full"), 16 * 1024);
+    if (!disk.usable())
+        GTEST_SKIP() << "no full disk to try";
+    ovra::CaptureTap tap;
+    tap.prepare(65536);
+    tap.clearCounters();
+    tap.arm();
+    writeBlocks(tap, 20, 2048, true); // 40960 frames: about 240 kB at 24 bits
+    writeBlocks(tap, 1, 2048, false);
+    const auto target = temp.file("full/Take.wav");
+    const auto result = runSession(tap, target, 26040.0);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(result.message.startsWith("Could not write Take.wav: ")) << result.message;
+    EXPECT_GT(result.message.fromFirstOccurrenceOf(": ", false, false).length(), 4) << "a reason";
+    EXPECT_FALSE(target.exists());
+    EXPECT_EQ(disk.filesBesideFiller(), 0) << "no staging file is left";
 }
 
 TEST_F(CaptureSessionTest, ARecordingWithNoFramesCapturesNothing)

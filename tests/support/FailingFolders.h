@@ -2,7 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
+#include <dirent.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,5 +97,64 @@ public:
 private:
     juce::File mFolder;
     bool mMounted = false;
+};
+// A folder this thread cannot read: no permissions at all, and for root the capabilities that
+// pass permissions (reading and searching any folder) are taken from the calling thread's
+// effective set while it lives, and given back after. `usable()` is false when the folder can
+// still be opened (a test then has no unreadable folder to try).
+class ScopedUnreadableFolder
+{
+public:
+    explicit ScopedUnreadableFolder(const juce::File& folder)
+        : mFolder(folder)
+    {
+        mFolder.createDirectory();
+        ::chmod(mFolder.getFullPathName().toRawUTF8(), 0);
+        mCapsTaken = capabilities(mKept) && setEffective(withoutPermissionBypass(mKept));
+        mUsable = !mFolder.getChildFile("probe").create().wasOk() && !canOpen();
+    }
+    ~ScopedUnreadableFolder()
+    {
+        if (mCapsTaken)
+            setEffective(mKept);
+        ::chmod(mFolder.getFullPathName().toRawUTF8(), 0755);
+    }
+    ScopedUnreadableFolder(const ScopedUnreadableFolder&) = delete;
+    ScopedUnreadableFolder& operator=(const ScopedUnreadableFolder&) = delete;
+
+    bool usable() const { return mUsable; }
+
+private:
+    using CapSets = std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3>;
+
+    static bool capabilities(CapSets& sets)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(SYS_capget, &header, sets.data()) == 0;
+    }
+    static bool setEffective(const CapSets& sets)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        auto copy = sets;
+        return ::syscall(SYS_capset, &header, copy.data()) == 0;
+    }
+    static CapSets withoutPermissionBypass(CapSets sets)
+    {
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            sets[static_cast<size_t>(cap / 32)].effective &= ~(1u << (cap % 32));
+        return sets;
+    }
+    bool canOpen() const
+    {
+        DIR* dir = ::opendir(mFolder.getFullPathName().toRawUTF8());
+        if (dir != nullptr)
+            ::closedir(dir);
+        return dir != nullptr;
+    }
+
+    juce::File mFolder;
+    CapSets mKept{};
+    bool mCapsTaken = false;
+    bool mUsable = false;
 };
 } // namespace ovra::test

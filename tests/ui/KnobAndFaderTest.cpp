@@ -131,8 +131,8 @@ TEST(FaderComponent, InKnobModeTheNumberSitsUnderTheKnob)
     fader.setTopLeftPosition(0, 0);
     stage.addAndMakeVisible(fader);
     const auto image = ComponentSnapshot::renderAndWrite(stage, "fader-knob-mode", 2.0f);
-    // Light label pixels only in the band (0, 30, 60, 20).
-    EXPECT_GT(ComponentSnapshot::countDiffering(image, {0, 30, 60, 20}, juce::Colour(0xFF202020), 40, 2.0f),
+    // The number's pixels (the plate's legend ink, darker than this ground) in the band (0, 30, 60, 20).
+    EXPECT_GT(ComponentSnapshot::countDiffering(image, {0, 30, 60, 20}, juce::Colour(0xFF202020), 8, 2.0f),
               10);
     fader.setKnobMode(false, 3);
     EXPECT_EQ(fader.getSliderStyle(), juce::Slider::LinearVertical);

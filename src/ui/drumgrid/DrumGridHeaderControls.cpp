@@ -3,6 +3,7 @@
 #include "ui/drumgrid/DrumGridHeaderControls.h"
 
 #include "ui/drumgrid/DrumGridPalette.h"
+#include "ui/kit/KeyRim.h"
 #include "ui/kit/LampGlow.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ void drawPlainFace(juce::Graphics& g, juce::Rectangle<int> area, bool down, Mach
         g.setColour(fallback);
         g.fillRect(area);
     }
+    if (face == MachineImage::buttonnew_png)
+        drawKeyRim(g, area.toFloat(), 4.0f);
 }
 
 juce::Rectangle<int> lampInMiddle(juce::Rectangle<int> area)
@@ -153,6 +156,10 @@ FaceButton::FaceButton(Look look)
 void FaceButton::paintAt(juce::Graphics& g, juce::Rectangle<int> area)
 {
     const bool on = !enabled || enabled();
+    // A button drawn as doing nothing says so to the framework too (focus, accessibility): the
+    // state is read where it is drawn.
+    if (isEnabled() != on && enabled)
+        setEnabled(on);
     const bool held = (on || mLook.faceFollowsPressWhenDisabled) && isHeldDown();
     paintFace(g, area, (latched && latched()) || held);
     paintGlyph(g, area);
@@ -186,7 +193,10 @@ void FaceButton::paintFace(juce::Graphics& g, juce::Rectangle<int> area, bool do
             break;
         case Face::pad:
             if (const auto* face = headerArt(MachineImage::pad_jpg))
+            {
                 g.drawImage(*face, area.toFloat());
+                drawKeyRim(g, area.toFloat(), 4.0f);
+            }
             else
             {
                 g.setColour(mLook.fallback);

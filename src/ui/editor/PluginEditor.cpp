@@ -118,6 +118,8 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
     setSize(defaultWidth, defaultHeight);
     setResizable(true, true);
     setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel(&mCornerLook);
 
     if (isPluginBuild())
     {
@@ -136,6 +138,8 @@ PluginEditor::PluginEditor(ovra::PluginProcessor& processor, qoru::news::NewsFee
 
 PluginEditor::~PluginEditor()
 {
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel(nullptr);
     mTick.attach(nullptr);
     removeMouseListener(mInputWake.get());
     stopTimer();

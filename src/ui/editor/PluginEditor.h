@@ -5,6 +5,7 @@
 #include "ui/editor/ClosedWindowRepainter.h"
 #include "ui/editor/KeyboardMap.h"
 #include "ui/help/HelpModeViewModel.h"
+#include "ui/kit/CornerGripLook.h"
 #include "ui/kit/PhysicalKey.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/overlays/EditorOverlays.h"
@@ -189,6 +190,8 @@ private:
     bool anyKeyHeld() const;
 
     ovra::PluginProcessor& mProcessor;
+    // The resize corner's grip, readable on the wood and on every view.
+    ovra::ui::CornerGripLook mCornerLook;
     // The plug-in menu's objects, made on first use and destroyed last.
     std::unique_ptr<PluginMenuActions> mMenuActions;
     std::unique_ptr<AppMenuBarModel> mMenuModel;

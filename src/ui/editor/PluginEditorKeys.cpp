@@ -160,6 +160,11 @@ void PluginEditor::pressNumpadButton(int digit)
 
 void PluginEditor::pressRunStopButton()
 {
+    // While the LCD asks yes or no, the Run/Stop key neither answers nor drops the question and
+    // plays nothing behind it: the question waits for 9, 7 or Enter.
+    if (auto* panel = mMainView != nullptr ? mMainView->programmingPanel() : nullptr;
+        panel != nullptr && panel->isConfirmPromptOpen())
+        return;
     pressFaceButton(runStopButton());
 }
 

@@ -323,9 +323,14 @@ void EffectPickerComponent::paint(juce::Graphics& g)
     const float x0 = static_cast<float>(mCard.getX() + 14);
     const float cy = static_cast<float>(mCard.getY() + 22);
     float x = x0;
-    x += drawInitialBold(g, "Add", x, cy, 19.0f, style::text, false);
-    x += textWidth(style::regular(19.0f), " ");
-    x += drawInitialBold(g, "Effect", x, cy, 19.0f, style::text, false);
+    // Each word of the heading with its initial in bold.
+    const auto words = juce::StringArray::fromTokens(heading(), " ", {});
+    for (int i = 0; i < words.size(); ++i)
+    {
+        if (i > 0)
+            x += textWidth(style::regular(19.0f), " ");
+        x += drawInitialBold(g, words[i], x, cy, 19.0f, style::text, false);
+    }
     g.setColour(style::accent);
     g.fillRect(juce::Rectangle<float>(x0, cy + 10.5f, x - x0, 2.0f));
 

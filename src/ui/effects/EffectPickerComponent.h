@@ -20,7 +20,7 @@ class PluginIconCache;
 // The overlay chooser from which an effect is added to a chain (effect mode: built-in effects,
 // scanned effect plug-ins and favourites) or an instrument plug-in is picked for a pad
 // (instrument mode: the plug-in section only). It covers its owner with a dimmed backdrop and a
-// centred panel titled "Add Effect", with a search box, a notice line and a list of collapsible
+// centred panel titled "Add Effect" (or "Load Instrument"), with a search box, a notice line and a list of collapsible
 // sections and groups. The first click on an entry selects it and shows an Add button; a second
 // click on it picks it.
 //
@@ -75,6 +75,8 @@ public:
     std::function<void(const juce::String& key1, const juce::String& key2, bool nowFavorite)> onFavoriteToggled;
     // False for the instrument owner: only the plug-in section, and its own help id.
     bool effectMode = true;
+    // The panel's heading for what it picks: "Add Effect", or "Load Instrument" for instruments.
+    juce::String heading() const { return effectMode ? "Add Effect" : "Load Instrument"; }
     // Written by the owner after a choice it could not carry out, then resized() and repaint().
     juce::String noticeText;
 

@@ -13,6 +13,9 @@ const char* const subtitle = "12BIT SAMPLING PERCUSSION";
 // Large enough that its thin letters stay whole when the machine is scaled to a small window.
 constexpr float subtitleFontHeight = 14.0f;
 const char* const badgeText = "SP1200 MODE";
+// The memory readout's letters and the ground under them, clear of the meter's fill.
+const juce::Colour readoutInk{0xFFF4F3F7};
+const juce::Colour readoutGround{0xE61A191E};
 
 // The glyph box (left x and width, whitespace excluded) and the ink bottom below the baseline
 // of a run laid out at the origin.
@@ -379,6 +382,11 @@ void HeaderComponent::paintPlate(juce::Graphics& g)
 
     if (portrait)
     {
+        // The lamps are dark pictures on a dark strip: each sits in a light bezel, so that the
+        // one that is out still shows where it is.
+        g.setColour(ovra::ui::palette::stripCaption.withAlpha(static_cast<juce::uint8>(0xB0)));
+        for (const auto* lamp : {&segLed, &songLed})
+            g.drawEllipse(lamp->getBounds().toFloat().expanded(0.75f), 1.5f);
         g.setColour(ovra::ui::palette::stripLegend);
         g.setFont(ovra::ui::MachineAssets::boldFont(19.0f));
         const auto seg = segLed.getBounds();
@@ -444,8 +452,14 @@ void HeaderComponent::paint(juce::Graphics& g)
     }
     g.setColour(juce::Colour(0x5A33303B));
     g.drawRoundedRectangle(meter.getX() + 0.5f, top + 0.5f, 171.0f, 23.0f, 5.0f, 1.0f);
-    g.setColour(juce::Colour(0xFF33303B));
-    g.setFont(ovra::ui::MachineAssets::boldFont(13.5f));
+    // The readout lies on the dark track and on the fill of any status colour: its letters are
+    // light on a dark ground of their own, the fill showing on either side and at its tick.
+    const auto readoutFont = ovra::ui::MachineAssets::boldFont(13.5f);
+    const float textWidth = juce::jmin(meter.getWidth() - 4.0f, readoutFont.getStringWidthFloat(remReadoutText) + 12.0f);
+    g.setColour(readoutGround);
+    g.fillRoundedRectangle(meter.withSizeKeepingCentre(textWidth, 18.0f), 4.0f);
+    g.setColour(readoutInk);
+    g.setFont(readoutFont);
     g.drawText(remReadoutText, meter, juce::Justification::centred, false);
 }
 
@@ -467,9 +481,10 @@ ovra::ui::HelpTarget HeaderComponent::helpTargetAt(juce::Point<int> point) const
 //==============================================================================
 void HeaderComponent::MenuButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
+    // The bars are the legend's ink: inside a host this button is the only way into the menus,
+    // and the plate it lies on is dark.
     const auto alpha = highlighted ? 255 : juce::roundToInt(0.85f * 255.0f);
-    g.setColour(juce::Colour(static_cast<juce::uint8>(0x33), static_cast<juce::uint8>(0x30),
-                             static_cast<juce::uint8>(0x3B), static_cast<juce::uint8>(alpha)));
+    g.setColour(ovra::ui::palette::stripLegend.withAlpha(static_cast<juce::uint8>(alpha)));
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
     const float m = juce::jmin(width, height);

@@ -157,6 +157,11 @@ public:
     // The face's own hooks.
     std::function<void()> onSettingsClicked;
     std::function<void()> onLcdTapped;
+    // The LCD asks a question or waits on the user (a yes/no prompt, an export waiting for Play):
+    // the panel must be seen to be answered.
+    std::function<void()> onPromptOpened;
+    // A notice the LCD shows for a while, in its lines.
+    std::function<void(const juce::StringArray& lines, int durationMs)> onNoticeShown;
     // Installed while a dialog of the main view takes the function keys.
     std::function<void(int)> keyOverride;
     // MIDI clock source ("internal" or "external"); selectable only in the standalone program.
@@ -245,8 +250,18 @@ public:
     // LCD pages.
     void refreshLcd();
     void refreshHomePage() { mHome.draw(); }
-    void showLcdMessageTransient(const juce::String& text, int durationMs) { mLcdWriter.showMessage(text, durationMs); }
-    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs) { mLcdWriter.showLines(lines, durationMs); }
+    void showLcdMessageTransient(const juce::String& text, int durationMs)
+    {
+        mLcdWriter.showMessage(text, durationMs);
+        if (onNoticeShown)
+            onNoticeShown(juce::StringArray(text), durationMs);
+    }
+    void showLcdLinesTransient(const juce::StringArray& lines, int durationMs)
+    {
+        mLcdWriter.showLines(lines, durationMs);
+        if (onNoticeShown)
+            onNoticeShown(lines, durationMs);
+    }
     bool isConfirmPromptOpen() const noexcept { return mPages.confirm.isOpen(); }
     // A load runs on the panel (its list waits) until onLoadFinished.
     bool isLoadingOnPanel() const noexcept { return mDisk.isListBusy(); }
@@ -353,7 +368,12 @@ public:
     {
         mDisk.onLoadFinished(ok, text, repairedCount, note1, note2);
     }
-    void onExportStarted(const juce::String& title, const juce::String& detail) { mDisk.onExportStarted(title, detail); }
+    void onExportStarted(const juce::String& title, const juce::String& detail)
+    {
+        mDisk.onExportStarted(title, detail);
+        if (onPromptOpened)
+            onPromptOpened();
+    }
     void onExportFinished(bool ok, bool cancelled, const juce::String& name, const juce::String& detail,
                           const juce::String& error)
     {

@@ -276,6 +276,8 @@ void MasterControlComponent::showConfirmPrompt(const juce::String& title, const 
         mLcdWriter.endTransient();
     mPages.confirm.open(title, subject, std::move(onYes), std::move(onNo));
     drawConfirmPage();
+    if (onPromptOpened)
+        onPromptOpened();
 }
 
 void MasterControlComponent::drawConfirmPage()

@@ -19,7 +19,7 @@ juce::uint8 alphaTimes(juce::Colour colour, float factor)
         std::min(255, static_cast<int>(std::lround(static_cast<float>(colour.getAlpha()) * factor))));
 }
 
-// The "Got it" button of the intro bubble: an accent pill with white bold text.
+// The "Got it" button of the intro bubble: a deep accent pill with white bold text.
 class GotItButton : public juce::TextButton
 {
 public:
@@ -32,8 +32,9 @@ public:
     {
         const float w = static_cast<float>(getWidth());
         const float h = static_cast<float>(getHeight());
-        const auto accent = qoru::ui::palette::accent;
-        g.setColour(accent.withAlpha(alphaTimes(accent, down ? 0.7f : (highlighted ? 0.85f : 1.0f))));
+        // The accent's hue, deep enough that the white label reads on it.
+        const juce::Colour fill(0xFF1B6CA3);
+        g.setColour(fill.withAlpha(alphaTimes(fill, down ? 0.7f : (highlighted ? 0.85f : 1.0f))));
         g.fillRoundedRectangle(0.5f, 0.5f, std::max(0.0f, w - 1.0f), std::max(0.0f, h - 1.0f), 5.0f);
         g.setColour(juce::Colours::white);
         g.setFont(gotItFont());

@@ -75,6 +75,14 @@ void HelpToggleButton::helpModeChanged(bool isOn)
     repaint();
 }
 
+void HelpToggleButton::setOnLightGround(bool light)
+{
+    if (light == mOnLightGround)
+        return;
+    mOnLightGround = light;
+    repaint();
+}
+
 void HelpToggleButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     const auto* model = mViewModel.get();
@@ -99,6 +107,11 @@ void HelpToggleButton::paintButton(juce::Graphics& g, bool highlighted, bool dow
     }
     else
     {
+        if (mOnLightGround)
+        {
+            g.setColour(juce::Colour(0xFF3A3A3Au).withAlpha(scaledAlpha(255, m)));
+            g.fillEllipse(circle);
+        }
         g.setColour(juce::Colour(0x9A9A9Au).withAlpha(scaledAlpha(255, m)));
         g.fillEllipse(dot);
     }

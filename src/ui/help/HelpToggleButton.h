@@ -24,8 +24,11 @@ public:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
     void helpModeChanged(bool isOn) override;
     void parentHierarchyChanged() override;
+    // On a light bar the icon's light ring and mark lie on a dark disc of their own.
+    void setOnLightGround(bool light);
 
 private:
     juce::WeakReference<HelpModeViewModel> mViewModel;
+    bool mOnLightGround = false;
 };
 } // namespace ovra::ui::help

@@ -1,5 +1,7 @@
 #include "ui/kit/ButtonComponent.h"
 
+#include "ui/kit/KeyRim.h"
+
 #include "ui/kit/AssignBadge.h"
 #include "ui/kit/DirectBlit.h"
 #include "ui/kit/KeyHintText.h"
@@ -192,6 +194,8 @@ ButtonComponent::FacePlan ButtonComponent::planFace(const juce::Image& image, ju
                                     (static_cast<std::uint64_t>(plan.offset.x + 1024) << 8) |
                                     (static_cast<std::uint64_t>(plan.offset.y + 1024) << 24));
     plan.layerArea = getLocalBounds().expanded(plan.margin);
+    if (mType != ButtonType::Red)
+        plan.rimCorner = lookOf(mType).corner;
     return plan;
 }
 
@@ -224,6 +228,8 @@ void ButtonComponent::renderFace(juce::Graphics& face, const FacePlan& plan, con
     }
     // The picture lands on its shadow, resampled and blended as the framework would.
     ovra::ui::drawImageStretched(face, scaled, area);
+    if (plan.rimCorner > 0.0f)
+        ovra::ui::drawKeyRim(face, area, plan.rimCorner);
 }
 
 void ButtonComponent::paintFace(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,

@@ -169,6 +169,9 @@ private:
         ovra::ui::RoundedShadowGeometry rounded;
         std::uint64_t key = 0;
         juce::Rectangle<int> layerArea;
+        // The corner of the dark rim round a grey key or a pad (0: none; the red keys stand out
+        // from the plate by their colour).
+        float rimCorner = 0.0f;
     };
     FacePlan planFace(const juce::Image& image, juce::Rectangle<float> area, bool pressed) const;
     static juce::Image shadowPictureFor(const FacePlan& plan, const juce::Image& image);

@@ -1,5 +1,7 @@
 #include "ui/kit/FaderComponent.h"
 
+#include "ui/kit/MachinePalette.h"
+
 #include "ui/kit/AssignBadge.h"
 #include "ui/kit/KnobComponent.h"
 #include "ui/kit/MachineAssets.h"
@@ -73,7 +75,8 @@ void FaderComponent::paint(juce::Graphics& g)
         const auto square = knobSquare();
         KnobComponent::drawKnob(g, *this, square, proportion(), mKnobLayers);
         const bool hasCaption = caption.isNotEmpty();
-        g.setColour(juce::Colour(hasCaption ? 0xFFE8E8E8 : 0xFFCCCCCC));
+        // Under the knob lies the grey face plate: the caption is printed in its legend ink.
+        g.setColour(ovra::ui::palette::legend);
         g.setFont(hasCaption ? ovra::ui::MachineAssets::boldFont(17.0f)
                              : ovra::ui::MachineAssets::regularFont(17.0f));
         const int s = (int)square.getWidth();

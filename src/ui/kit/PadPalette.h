@@ -19,7 +19,8 @@ inline const juce::Colour highlight{0x4C4CD964};
 inline const juce::Colour rejectFill{0x4CE74C3C};
 inline const juce::Colour rejectOutline{0xFFE74C3C};
 inline const juce::Colour dragImageFill{0xE62A2A2A};
-inline const juce::Colour gridNumbers{0xFFCCCCCC};
+// The numbers under the pads, printed on the grey face plate in its legend ink.
+inline const juce::Colour gridNumbers{0xFF101010};
 
 inline const juce::Colour menuPanel{0xFF333333};
 inline const juce::Colour menuHeader{0xFF185E88};

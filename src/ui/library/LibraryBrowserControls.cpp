@@ -13,7 +13,7 @@ void LibraryBrowserComponent::buildBrowseControls()
     mSearchBox = std::make_unique<juce::TextEditor>();
     mSearchBox->setFont(libraryui::regularFont(14.0f));
     mSearchBox->setJustification(juce::Justification::centredLeft);
-    mSearchBox->setTextToShowWhenEmpty("Search...", libraryui::dimText);
+    mSearchBox->setTextToShowWhenEmpty("Search...", libraryui::placeholderText);
     mSearchBox->setColour(juce::TextEditor::backgroundColourId, libraryui::border);
     mSearchBox->setColour(juce::TextEditor::textColourId, libraryui::text);
     mSearchBox->setColour(juce::TextEditor::outlineColourId, libraryui::withAlphaByte(libraryui::dimText, 0x80));

@@ -14,6 +14,8 @@ inline const juce::Colour border = palette::panel;
 inline const juce::Colour accent = palette::accent;
 inline const juce::Colour text = palette::text;
 inline const juce::Colour dimText = palette::outline;
+// The hint of an empty field, light enough to read on the field.
+inline const juce::Colour placeholderText{0xFFA6A6A6};
 inline const juce::Colour headerBand{0xFF262626};
 inline const juce::Colour white{0xFFFFFFFF};
 inline const juce::Colour waveform{0xFF9A9A9A};

@@ -116,8 +116,9 @@ void LibraryBrowserComponent::ResizeHandle::paint(juce::Graphics& g)
     g.setColour(libraryui::border);
     g.fillRect(w - line, 0, line, h);
     const int grip = std::min(h / 3, 24);
-    g.setColour(libraryui::withAlphaByte(libraryui::dimText, 0x99));
-    g.fillRect((w - line) / 2, (h - grip) / 2, 1, grip);
+    // The grip reads as something to take hold of: a line in the dim text's full ink.
+    g.setColour(libraryui::dimText);
+    g.fillRect((w - line) / 2, (h - grip) / 2, std::max(1, std::min(2, w - line)), grip);
 }
 
 //==============================================================================

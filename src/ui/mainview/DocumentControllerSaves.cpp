@@ -13,6 +13,7 @@
 #include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/ProjectHolderQuestions.h"
 #include "ui/kit/RenamePadDialog.h"
+#include "platform/WritableFolder.h"
 
 namespace ovra::ui::mainview
 {
@@ -47,16 +48,21 @@ void DocumentController::tellSaveFailure(const juce::String& reason)
     // The LCD's two lines are cut at its width and go after a few seconds: the whole reason
     // stays in a box until the user has read it. What was saved before is untouched (a save
     // writes a new file and replaces the old one only when it is whole).
+    // A place the project cannot be written to (read-only, full, gone) leaves the work where it
+    // can go: the box offers Save As... beside its OK.
     const auto text = reason.replace("\n", " ").trim();
-    mParts.dialogs->showMessage(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
-                                "The project was not saved.\n\n" +
-                                    (text.isEmpty() ? juce::String("No reason was given.") : text),
-                                mServices.owner,
-                                [safe = juce::WeakReference<DocumentController>(this)]
-                                {
-                                    if (safe != nullptr)
-                                        safe->mServices.restoreFocus();
-                                });
+    mParts.dialogs->ask(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
+                        "The project was not saved.\n\n" +
+                            (text.isEmpty() ? juce::String("No reason was given.") : text),
+                        {"OK", "Save As..."}, mServices.owner,
+                        [safe = juce::WeakReference<DocumentController>(this)](int answer)
+                        {
+                            if (safe == nullptr)
+                                return;
+                            if (answer == 1)
+                                return safe->requestSaveProjectToDisk();
+                            safe->mServices.restoreFocus();
+                        });
 }
 
 void DocumentController::runWhenAutosaveIdle(std::function<void()> action)
@@ -78,6 +84,9 @@ void DocumentController::requestSaveProjectToDisk()
     if (doc.isSaving())
         return;
     auto initial = doc.getFile();
+    // A project whose folder takes no writing (read-only, gone) is offered the projects folder.
+    if (initial != juce::File() && !ovra::platform::canWriteInto(initial.getParentDirectory()))
+        initial = ovra::project::ensureFolder(ovra::project::projectsFolder()).getChildFile(initial.getFileName());
     if (initial == juce::File())
     {
         auto folder = ovra::project::projectsFolder();

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
+#include "ui/mainview/MainViewToast.h"
 #include "ui/mainview/MainViewPanelServices.h"
 #include "ui/mainview/PanelSampling.h"
 
@@ -23,5 +24,19 @@ void MachineView::wireProgrammingPanel(MasterControlComponent& panel)
                                                        p.getLiveSamplingInput(), p.isStandalone()};
     mSampling = std::make_unique<ovra::ui::mainview::PanelSampling>(machine, std::move(sampling));
     mSampling->connect(panel);
+
+    // What the LCD asks and tells reaches the user where they are: a full-window view gives way
+    // to a question or a wait the panel must answer, and shows the LCD's notices as its own.
+    panel.onPromptOpened = [this]
+    {
+        if (isFullScreenViewShowing())
+            closeFullScreenViews(nullptr);
+    };
+    panel.onNoticeShown = [this](const juce::StringArray& lines, int durationMs)
+    {
+        if (isFullScreenViewShowing())
+            mParts.toast->show(lines.joinIntoString("  "),
+                               juce::jmax(MainViewToast::lifeTicks, durationMs / MainViewToast::tickMs));
+    };
 }
 } // namespace ovra::ui::mainview

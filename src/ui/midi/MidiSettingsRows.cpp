@@ -242,6 +242,8 @@ void MonitorList::paint(juce::Graphics& g)
     using namespace midiPanel;
     g.setColour(field);
     g.fillRect(getLocalBounds());
+    g.setColour(fieldEdge);
+    g.drawRect(getLocalBounds(), 1);
     g.setFont(plainFont(13.0f));
     const int width = getWidth();
     const double shares[] = {0.30, 0.10, 0.26, 0.17};

@@ -18,11 +18,14 @@ namespace midiPanel
 {
 inline const juce::Colour background{0xff262626};
 inline const juce::Colour text{0xffcccccc};
-inline const juce::Colour dim{0xff888888};
+// Dimmer than the text, and still read on the panel's ground.
+inline const juce::Colour dim{0xff969696};
 inline const juce::Colour warning{0xffe0a030};
 inline const juce::Colour accent{0xff2796dd};
 inline const juce::Colour button{0xff333333};
 inline const juce::Colour field{0xff1e1e1e};
+// The edge of a field that shows what comes in, empty or not.
+inline const juce::Colour fieldEdge{0xff6e6e6e};
 
 juce::Font plainFont(float height);
 // A line of the panel: no name, the text in the colour, the plain font of that height.

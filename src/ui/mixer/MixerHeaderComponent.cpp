@@ -14,7 +14,8 @@ constexpr juce::uint32 plainBackground = 0xffc9c7be;
 constexpr juce::uint32 ink = 0xff343434;
 constexpr juce::uint32 faintInk = 0x59343434;
 constexpr juce::uint32 boxFill = 0xff459a90;
-constexpr juce::uint32 boxText = 0xff1a3a35;
+// Deep enough to read on the teal box.
+constexpr juce::uint32 boxText = 0xff0a1a17;
 constexpr juce::uint32 boxOutline = 0xff000000;
 constexpr juce::uint32 buttonFill = 0xfffdfdfd;
 constexpr juce::uint32 litButtonFill = 0xfff0a030;
@@ -133,6 +134,7 @@ MixerHeaderComponent::MixerHeaderComponent()
 {
     // The desk keeps the keyboard (Space, Escape, the arrows): the toggle is worked by the mouse.
     mHelpToggle.setWantsKeyboardFocus(false);
+    mHelpToggle.setOnLightGround(true);
     addAndMakeVisible(mHelpToggle);
     mClose.setComponentID("view.close");
     mClose.onClick = [this]

@@ -19,7 +19,8 @@ namespace
 {
 constexpr juce::uint32 lightText = 0xFF241E1A;
 constexpr juce::uint32 darkText = 0xFFB9B2AB;
-constexpr juce::uint32 stripBoxText = 0xFF1A3A35;
+// Deep enough to read on the teal boxes.
+constexpr juce::uint32 stripBoxText = 0xFF0A1A17;
 constexpr juce::uint32 iconColour = 0xFFFFFFFF;
 constexpr juce::uint8 padNameTint = 0x4C;
 constexpr juce::uint8 groupNameTint = 0x8C;

@@ -1,6 +1,7 @@
 #include "ui/pads/PadComponent.h"
 
 #include "ui/kit/AssignBadge.h"
+#include "ui/kit/KeyRim.h"
 #include "ui/kit/MachineAssets.h"
 #include "ui/kit/PadPalette.h"
 #include "ui/kit/RoundedDropShadow.h"
@@ -130,6 +131,7 @@ void PadComponent::paintFace(juce::Graphics& g, juce::Rectangle<float> bounds)
     g.reduceClipRegion(face);
     // The copy is made at the physical pixel size this paint draws at (display and snapshot scale).
     mFaceImageCache.draw(g, texture, bounds, g.getInternalContext().getPhysicalPixelScaleFactor());
+    ovra::ui::drawKeyRim(g, bounds, 8.0f);
 }
 
 void PadComponent::paintLabel(juce::Graphics& g)

@@ -363,9 +363,10 @@ public:
         const int w = getWidth(), h = getHeight();
         g.setColour(pluginui::surface);
         g.fillRect(w - std::min(w, 2), 0, std::min(w, 2), h);
-        g.setColour(pluginui::dimText.withAlpha((juce::uint8)0x99));
-        for (int dy : {-7, -1, 5})
-            g.fillRect(w / 2 - 1, h / 2 + dy, 2, 2);
+        // The grip reads as something to take hold of: dots in the dim text's full ink.
+        g.setColour(pluginui::dimText);
+        for (int dy : {-19, -13, -7, -1, 5, 11, 17})
+            g.fillRect(w / 2 - 1, h / 2 + dy, 2, 3);
     }
     void mouseDrag(const juce::MouseEvent& e) override
     {

@@ -64,7 +64,8 @@ PluginsSettingsPanel::PluginsSettingsPanel(PluginSettings& settings, ScanControl
     mFilter.setTextToShowWhenEmpty("Filter plugins...", pluginui::dimText);
     mFilter.setColour(juce::TextEditor::backgroundColourId, pluginui::background);
     mFilter.setColour(juce::TextEditor::textColourId, pluginui::text);
-    mFilter.setColour(juce::TextEditor::outlineColourId, pluginui::surface);
+    // The field's edge shows where to type, on the page's ground.
+    mFilter.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFF7A7A7A));
     mFilter.setColour(juce::TextEditor::focusedOutlineColourId, pluginui::accent);
     mPluginRows.setComponentID("settings.plugins.list");
     mBlacklistRows.setComponentID("settings.plugins.blacklist");

@@ -34,7 +34,8 @@ SettingsLookAndFeel::SettingsLookAndFeel()
     setColour(juce::Slider::textBoxOutlineColourId, accent);
     setColour(juce::Slider::trackColourId, accent);
     setColour(juce::Slider::thumbColourId, accent);
-    setColour(juce::ScrollBar::thumbColourId, surface.brighter(0.3f));
+    // Light enough to stand from the page's darkest ground.
+    setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xFF8A8A8A));
 }
 
 juce::Font SettingsLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)

@@ -398,7 +398,8 @@ void SettingsView::paint(juce::Graphics& g)
         const bool current = entries[i].id == mCurrentTab;
         if (!isTabOffered(entries[i].id, isStandalone()))
         {
-            g.setColour(juce::Colour(settingsDimTextColour).withMultipliedAlpha(0.45f));
+            // Dimmer than the tabs that open, and still read: it says what this build leaves out.
+            g.setColour(juce::Colour(settingsDimTextColour));
             g.setFont(settingsFont(15.0f));
         }
         else if (current)

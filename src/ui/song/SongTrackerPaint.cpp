@@ -198,7 +198,7 @@ void SongTrackerComponent::paintTable(juce::Graphics& g)
                                    juce::Justification::centredLeft, false);
                     }
                 }
-                g.setColour(model.pastEnd ? juce::Colour(colours::accent) : juce::Colour(0x99cccccc));
+                g.setColour(model.pastEnd ? juce::Colour(colours::accent) : juce::Colour(0xffa8a8a8));
                 g.setFont(regularFont(16.0f));
                 g.drawText("+", juce::Rectangle<int>(mColumnEdges[0], y, mColumnEdges[1] - mColumnEdges[0], rowHeight),
                            juce::Justification::centred, false);

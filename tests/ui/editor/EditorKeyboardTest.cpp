@@ -24,6 +24,7 @@
 #include "ui/editor/EditorMainViewSeam.h"
 #include "ui/kit/NativeKeyboardHelper.h"
 #include "ui/library/LibraryBrowserComponent.h"
+#include "ui/frontpanel/MasterControlComponent.h"
 #include "ui/mainview/MachineView.h"
 #include "ui/mixer/MixerDeskComponent.h"
 
@@ -381,6 +382,26 @@ TEST_F(EditorKeyboard, LosingFocusLetsGoOfHeldPadsAndButtons)
     EXPECT_EQ(bench.heldPad(0), -1) << "the pad stops sounding";
     EXPECT_FALSE(bench.face().top().menus().menuKey(0).button.isLit());
     other.removeFromDesktop();
+}
+
+// Space on the LCD's yes/no question keeps the question and plays nothing; 9 then answers it.
+TEST_F(EditorKeyboard, SpaceOnTheLcdsQuestionKeepsItAndPlaysNothing)
+{
+    KeyboardBench bench;
+    auto* panel = bench.editor.machineView()->programmingPanel();
+    ASSERT_NE(panel, nullptr);
+    int yes = 0;
+    panel->showConfirmPrompt("Overwrite?", "Beat", [&yes] { ++yes; }, nullptr);
+    ASSERT_TRUE(panel->isConfirmPromptOpen());
+    bench.tap(keySpace);
+    EXPECT_TRUE(panel->isConfirmPromptOpen()) << "the question stays";
+    EXPECT_FALSE(bench.rig.processor().isPlaying()) << "nothing plays behind it";
+    EXPECT_EQ(yes, 0);
+    panel->answerConfirmPrompt(true);
+    EXPECT_EQ(yes, 1);
+    bench.tap(keySpace);
+    EXPECT_TRUE(realinput::waitFor([&] { return bench.rig.processor().isPlaying(); })) << "Space plays again";
+    bench.tap(keySpace);
 }
 
 TEST_F(EditorKeyboard, WithTheTurntableOpenSpaceStartsAndStopsTheDeckOncePerHoldAndNotTheSequencer)

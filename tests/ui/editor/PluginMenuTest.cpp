@@ -16,6 +16,8 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "support/BuiltMenus.h"
+#include "support/FailingFolders.h"
 #include "support/PadNameStep.h"
 #include "support/ScriptedShellDialogs.h"
 #include "ui/drumgrid/DrumGridEditorComponent.h"
@@ -273,6 +275,8 @@ public:
     realinput::Keyboard keys;
     std::shared_ptr<ScriptedShellDialogs::Log> dialogs = std::make_shared<ScriptedShellDialogs::Log>();
     juce::StringArray openedAddresses;
+    // The projects folder made unreadable, while a row needs it so.
+    std::unique_ptr<ovra::test::ScopedUnreadableFolder> unreadable;
 
 private:
     std::vector<int> mHeld;
@@ -430,6 +434,20 @@ TEST_F(PluginEditorMenu, EveryEnabledItemOfEveryMenuReachesItsVerb)
              EXPECT_TRUE(realinput::waitFor(
                  [&] { return bench.document().getFile().getFileName() == "Older.ovra" && !bench.document().isLoading(); }));
          }},
+        // A projects folder the program may not read: Open Recent says so and offers to show it.
+        {"Allow Access to Documents...", Menu::allowDocumentsAccessId,
+         [](PluginEditorBench& bench)
+         {
+             bench.unreadable = std::make_unique<ovra::test::ScopedUnreadableFolder>(
+                 ovra::project::ensureFolder(ovra::project::projectsFolder()));
+             ASSERT_TRUE(bench.unreadable->usable()) << "no unreadable folder to try";
+         },
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_EQ(bench.openedAddresses,
+                       juce::StringArray(ovra::project::projectsFolder().getFullPathName()))
+                 << "the folder is shown with the desktop's opener";
+         }},
         {"Import Legacy Project...", Menu::importLegacyId, nothing,
          asksForFile("Import Legacy Project", "*.ovra", false)},
         {"Import SP-1200 Disk...", Menu::importSp12Id, nothing, asksForFile("Import SP-1200 Disk", "*.sp12;*.hfe", false)},
@@ -471,12 +489,39 @@ TEST_F(PluginEditorMenu, EveryEnabledItemOfEveryMenuReachesItsVerb)
          asksForFile("Save as SP1200 Disk (.sp12)", "", true)},
         {"Save as SP1200 Disk (.HFE)...", Menu::exportHfeId, nothing,
          asksForFile("Save as SP1200 Disk (.HFE)", "", true)},
-        {"Export Mixdown...", Menu::exportMixdownId, nothing,
+        // Once its file is chosen the mixdown waits for Play, and the menu's top says so with an
+        // item that cancels it.
+        {"Export Mixdown...", Menu::exportMixdownId,
+         [](PluginEditorBench& bench) { bench.processor().prepareToPlay(48000.0, 512); },
          [&](PluginEditorBench& bench)
          {
              ASSERT_TRUE(realinput::waitFor([&] { return !bench.dialogs->fileRequests.empty(); })) << "no chooser";
              EXPECT_EQ(bench.dialogs->fileRequests.back().initial.getFileExtension(), ".wav");
              EXPECT_TRUE(bench.dialogs->fileRequests.back().save);
+             bench.dialogs->choose(bench.rig.folder.file("Waiting.wav"));
+             EXPECT_TRUE(realinput::waitFor(
+                 [&]
+                 {
+                     return ovra::test::findEnabledItem(ovra::test::enabledItemsOf(bench.menu()), Menu::cancelExportId)
+                         .has_value();
+                 }))
+                 << "the menu offers no Cancel Export";
+         }},
+        // A mixdown waiting for Play: the menu's top shows it with an item that cancels it.
+        {"Cancel Export", Menu::cancelExportId,
+         [](PluginEditorBench& bench)
+         {
+             // As a host does before anything plays.
+             bench.processor().prepareToPlay(48000.0, 512);
+             bench.choose(Menu::exportMixdownId);
+             ASSERT_TRUE(realinput::waitFor([&] { return !bench.dialogs->fileRequests.empty(); })) << "no chooser";
+             bench.dialogs->choose(bench.rig.folder.file("Mix.wav"));
+             ASSERT_TRUE(realinput::waitFor([&] { return bench.document().isExporting(); })) << "no export waits";
+         },
+         [](PluginEditorBench& bench)
+         {
+             EXPECT_TRUE(realinput::waitFor([&] { return !bench.document().isExporting(); })) << "the export ends";
+             EXPECT_FALSE(bench.rig.folder.file("Mix.wav").existsAsFile());
          }},
         {"Export Stems...", Menu::exportStemsId, nothing,
          [&](PluginEditorBench& bench)
@@ -574,6 +619,7 @@ TEST_F(PluginEditorMenu, EveryEnabledItemOfEveryMenuReachesItsVerb)
          inFront([](PluginEditorBench& bench) -> juce::Component* { return &bench.view().settingsView(); })},
     };
 
+    ovra::test::MenuTableCoverage coverage(ovra::test::appMenuKey);
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.item);
@@ -582,27 +628,18 @@ TEST_F(PluginEditorMenu, EveryEnabledItemOfEveryMenuReachesItsVerb)
         bench.dialogs->shown.clear();
         bench.dialogs->fileRequests.clear();
         // The item is offered, enabled, where the menu shows it.
-        bool offered = false;
-        for (int index = 0; index < bench.menu().getMenuBarNames().size(); ++index)
-        {
-            const auto menu = bench.menu().getMenuForIndex(index, {});
-            std::function<void(const juce::PopupMenu&)> look = [&](const juce::PopupMenu& m)
-            {
-                for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
-                {
-                    const auto& item = it.getItem();
-                    if (item.subMenu != nullptr)
-                        look(*item.subMenu);
-                    else if (item.itemID == row.id && item.isEnabled)
-                        offered = true;
-                }
-            };
-            look(menu);
-        }
-        EXPECT_TRUE(offered) << "the menu does not offer it";
+        const auto offered = ovra::test::enabledItemsOf(bench.menu());
+        coverage.offered(offered, juce::String("arranging ") + row.item);
+        const auto item = ovra::test::findEnabledItem(offered, row.id);
+        EXPECT_TRUE(item.has_value()) << "the menu does not offer it";
+        if (item.has_value())
+            coverage.chosen(ovra::test::appMenuKey(*item));
         bench.choose(row.id);
         row.effect(bench);
+        coverage.offered(ovra::test::enabledItemsOf(bench.menu()), juce::String("choosing ") + row.item);
+        bench.unreadable.reset();
     }
+    coverage.expectEveryItemHasARow();
 }
 
 // After a Rename Pad, Ctrl+Z undoes the rename and nothing else: Z is a pad's key, and with

@@ -71,7 +71,8 @@ TEST(HeaderComponent, TheReadoutRepaintsOnlyOnChangesAndAnswersHelpOverItsArea)
     EXPECT_EQ(target.id, "header.rem");
     EXPECT_EQ(rig.header.helpTargetAt({5, 5}).id, "");
     const auto image = ComponentSnapshot::renderAndWrite(rig.stage, "header-readout");
-    const auto fill = ComponentSnapshot::colourAt(image, meter.getCentre().toInt().translated(40, 8));
+    // Beside the words, which lie on a dark ground of their own.
+    const auto fill = ComponentSnapshot::colourAt(image, meter.getCentre().toInt().translated(78, 8));
     EXPECT_GT(fill.getRed(), fill.getGreen() + 60) << "the meter is filled with the status colour";
 
     rig.header.clearRemReadout();

@@ -8,6 +8,7 @@
 #include "model/PadParameters.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "support/FailingFolders.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
 #include "support/ScriptedShellDialogs.h"
@@ -86,6 +87,43 @@ struct DocumentsRig
     bool shellTakesSaves = false;
     std::unique_ptr<ovra::ui::mainview::DocumentController> documents;
 };
+
+// A project whose folder went read-only is not saved in place: the box says why and offers Save
+// As..., which starts in the projects folder and keeps the work there.
+TEST(DocumentController, ASaveIntoAReadOnlyFolderOffersSaveAsInTheProjectsFolder)
+{
+    DocumentsRig rig;
+    const auto file = rig.folder.path().getChildFile("shelf/Beat.ovra");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(rig.document().saveAs(file, "Beat").ok);
+    ASSERT_TRUE(rig.saved());
+    ovra::test::ScopedReadOnlyFolder readOnly(file.getParentDirectory());
+    if (!readOnly.usable())
+        GTEST_SKIP() << "no read-only folder to try";
+    rig.edit("kept");
+    rig.documents->saveProjectInPlace();
+    ASSERT_TRUE(rig.saved());
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !rig.dialogs->shown.empty(); }, 60.0)) << "nothing is told";
+    const auto& box = rig.dialogs->shown.back();
+    EXPECT_EQ(box.title, "Save failed");
+    EXPECT_EQ(box.buttons, juce::StringArray("OK", "Save As..."));
+    EXPECT_TRUE(box.text.startsWith("The project was not saved.\n\n")) << box.text;
+    EXPECT_GT(box.text.fromFirstOccurrenceOf("\n\n", false, false).length(), 8) << "a reason: " << box.text;
+    EXPECT_TRUE(rig.document().isDirty()) << "the work is still unsaved";
+
+    rig.dialogs->answer(1);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil([&] { return !rig.dialogs->fileRequests.empty(); }, 60.0))
+        << "no chooser";
+    const auto& request = rig.dialogs->fileRequests.back();
+    EXPECT_EQ(request.title, "Save Project");
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.initial, rig.projects().getChildFile("Beat.ovra")) << "a place that takes writing";
+    rig.dialogs->choose(request.initial);
+    ASSERT_TRUE(ovra::test::pumpMessagesUntil(
+        [&] { return rig.document().getFile() == rig.projects().getChildFile("Beat.ovra") && !rig.document().isSaving(); },
+        60.0));
+    EXPECT_FALSE(rig.document().isDirty());
+}
 
 // A project without a file is named first; the name given saves it under the projects folder.
 TEST(DocumentController, ASaveWithoutAFileAsksForANameAndSavesUnderIt)

@@ -402,7 +402,7 @@ TEST(MachineViewDocuments, AFailedSaveIsToldInABoxWithTheWholeReasonAndKeepsWhat
         const auto& box = rig.dialogs->shown.back();
         EXPECT_EQ(box.title, "Save failed");
         EXPECT_EQ(box.icon, ovra::ui::ShellDialogs::Icon::warning);
-        EXPECT_EQ(box.buttons, juce::StringArray("OK")) << "a message the user dismisses";
+        EXPECT_EQ(box.buttons, juce::StringArray("OK", "Save As...")) << "dismissed, or the work kept elsewhere";
         EXPECT_TRUE(box.text.startsWith("The project was not saved.")) << box.text;
         const auto reason = box.text.fromFirstOccurrenceOf("\n\n", false, false);
         EXPECT_GT(reason.length(), 12) << "the whole reason: " << box.text;

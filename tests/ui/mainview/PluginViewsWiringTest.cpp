@@ -103,6 +103,7 @@ TEST_F(PluginViews, APadTakesAnInstrumentFromThePickerAndAnOccupiedPadRefuses)
     ASSERT_TRUE(picker.isVisible());
     EXPECT_EQ(rig.view->instrumentPickerPad(), 4);
     EXPECT_EQ(picker.getRows().front().text, "Instruments");
+    EXPECT_EQ(picker.heading(), "Load Instrument") << "the panel says what it picks";
     EXPECT_EQ(picker.rowIndexOf(PickerRow::entry, effect.name), -1) << "effects are not instruments";
     // The search box has the keys at once.
     auto* search = ComponentSnapshot::findById(picker, "picker.search");

@@ -1,4 +1,5 @@
 #include "ui/midi/MidiSettingsPanel.h"
+#include "ui/midi/MidiSettingsRows.h"
 
 #include "midi/MidiLearnController.h"
 #include "midi/MidiMappingStore.h"
@@ -238,7 +239,7 @@ TEST(MidiSettingsPanel, SlotSevenHasNoThruAndARouteChangeIsAStep)
     {
         EXPECT_FALSE(panel.routeRow(0).thruToggle(t).isEnabled());
         EXPECT_EQ(panel.routeRow(0).thruToggle(t).findColour(juce::ToggleButton::textColourId),
-                  juce::Colour(0xff888888));
+                  ovra::ui::midiPanel::dim);
     }
 
     panel.deviceChoice().setSelectedId(2, juce::sendNotificationSync);
@@ -553,7 +554,8 @@ TEST(MidiSettingsRows, AMonitorListDrawsTheRowsThatFit)
     EXPECT_GT(ComponentSnapshot::countDiffering(image, {4, 22 + 9 * 20, 100, 20}, field), 0) << "tenth row";
     EXPECT_GT(ComponentSnapshot::countDiffering(image, {4, 2, 100, 20}, field), 0) << "titles";
     list.setSize(400, 241);
-    EXPECT_EQ(ComponentSnapshot::countDiffering(ComponentSnapshot::render(list), {0, 222, 400, 19}, field), 0)
+    // (Inside the field's one-pixel edge.)
+    EXPECT_EQ(ComponentSnapshot::countDiffering(ComponentSnapshot::render(list), {1, 222, 398, 18}, field), 0)
         << "no eleventh row while it does not fit";
     list.setSize(400, 242);
     EXPECT_GT(ComponentSnapshot::countDiffering(ComponentSnapshot::render(list), {0, 222, 400, 20}, field), 0)

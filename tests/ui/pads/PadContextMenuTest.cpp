@@ -2,6 +2,7 @@
 #include "model/Identifiers.h"
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
+#include "support/BuiltMenus.h"
 #include "support/ComponentSnapshot.h"
 #include "ui/FaceTestSupport.h"
 #include "ui/UiWaits.h"
@@ -284,4 +285,136 @@ TEST(PadMenuLook, TheTopLevelPanelHasItsBandAndPointer)
     look.getIdealPopupMenuItemSize({}, true, 20, idealWidth, idealHeight);
     EXPECT_EQ(idealHeight, 10);
     EXPECT_EQ(ovra::ui::PadMenuLookAndFeel::brighterRow(juce::Colour(0x80ff9f43)).getARGB(), 0x80ffac5cu);
+}
+
+namespace
+{
+// A grid's menu over its pads, built afresh for one row of the table below.
+struct PadMenuTableBench
+{
+    ovra::test::LoadedFaceAssets assets;
+    juce::ValueTree root{ovra::ids::projectState};
+    ovra::PadManager pads{root};
+    ovra::test::RecordingPadActions actions;
+    ovra::EditHistory history;
+    PadContextMenu menu{pads, actions};
+
+    PadMenuTableBench() { menu.mEditHistory = &history; }
+
+    void sound(int pad) { pads.padParameters(pad).resetSampleInfo("file:///kick.wav"); }
+    void instrument(int pad)
+    {
+        pads.padParameters(pad).getTree().getOrCreateChildWithName(ovra::ids::padInstrument, nullptr);
+        actions.ready = true;
+    }
+    int field(int pad, ovra::PadMirrorField f) { return pads.padParameters(pad).mirror().getInt(f); }
+};
+
+// An item of the pad menu as a row names it: by its id, the channels one item.
+juce::String padMenuKey(const ovra::test::BuiltMenuItem& item)
+{
+    if (item.id >= PadContextMenu::firstChannelId && item.id < PadContextMenu::firstChannelId + 32)
+        return "a channel";
+    return "id " + juce::String(item.id);
+}
+} // namespace
+
+// Every enabled item of the pad's menu, as built for what the pad holds (nothing, a sound, a
+// sound that takes MIDI notes, an instrument, the SP-1200 mode's channels), chosen as the open
+// menu answers it: the pad is written or the panel asked for the verb. The menu is read in every
+// state a row arranges, and every enabled item met must be one a row chose.
+TEST(PadContextMenuTable, EveryEnabledItemOfTheBuiltMenuActsForWhatThePadHolds)
+{
+    using Bench = PadMenuTableBench;
+    using F = ovra::PadMirrorField;
+    struct Row
+    {
+        const char* item;
+        int pad;
+        int id;
+        std::function<void(Bench&)> arrange;
+        std::function<void(Bench&)> effect;
+    };
+    const auto nothing = [](Bench&) {};
+    const auto withSound = [](Bench& bench) { bench.sound(2); };
+    const auto asksPanel = [](const char* call)
+    { return [=](Bench& bench) { EXPECT_EQ(bench.actions.calls, juce::StringArray(call)); }; };
+    const auto fieldIs = [](int pad, ovra::PadMirrorField f, int value)
+    { return [=](Bench& bench) { EXPECT_EQ(bench.field(pad, f), value); }; };
+
+    const Row rows[] = {
+        {"Audio Mode > Stereo", 1, PadContextMenu::stereoId,
+         [](Bench& bench) { bench.pads.padParameters(1).setAudioMode(2); }, fieldIs(1, F::audioMode, 0)},
+        {"Audio Mode > Mono Sum", 1, PadContextMenu::monoSumId, nothing, fieldIs(1, F::audioMode, 1)},
+        {"Audio Mode > Mono L", 1, PadContextMenu::monoLeftId, nothing, fieldIs(1, F::audioMode, 2)},
+        {"Audio Mode > Mono R", 1, PadContextMenu::monoRightId, nothing, fieldIs(1, F::audioMode, 3)},
+        {"Trigger Mode > One-Shot", 1, PadContextMenu::oneShotId,
+         [](Bench& bench) { bench.pads.padParameters(1).setTriggerMode(1); }, fieldIs(1, F::triggerMode, 0)},
+        {"Trigger Mode > Gate", 1, PadContextMenu::gateId, nothing, fieldIs(1, F::triggerMode, 1)},
+        {"Pitch > SP 1200", 1, PadContextMenu::sp1200PitchId,
+         [](Bench& bench) { bench.pads.padParameters(1).setPitchMode(1); }, fieldIs(1, F::pitchMode, 0)},
+        {"Pitch > Clean", 1, PadContextMenu::cleanPitchId, nothing, fieldIs(1, F::pitchMode, 1)},
+        {"Channel > 5", 1, PadContextMenu::firstChannelId + 4, nothing,
+         [](Bench& bench)
+         {
+             EXPECT_EQ(bench.field(1, F::channelAssignment), 5);
+             EXPECT_EQ(bench.history.getUndoManager().getUndoDescription(), "Channel Assign");
+         }},
+        {"Channel > 8 (SP-1200 mode)", 1, PadContextMenu::firstChannelId + 7,
+         [](Bench& bench) { bench.menu.mSp1200Mode = [] { return 1; }; },
+         [](Bench& bench) { EXPECT_EQ(bench.field(1, F::channelAssignment), 8); }},
+        {"Mute", 2, PadContextMenu::muteId, withSound, asksPanel("mute 2")},
+        {"Un-mute", 2, PadContextMenu::muteId, [](Bench& bench) { bench.actions.muted[2] = true; },
+         asksPanel("mute 2")},
+        {"Solo", 2, PadContextMenu::soloId, withSound, asksPanel("solo 2")},
+        {"Load Sound...", 1, PadContextMenu::loadSoundId, nothing, asksPanel("load 1")},
+        {"Rename Pad...", 2, PadContextMenu::renameId, withSound, asksPanel("rename 2")},
+        {"Assign MIDI...", 2, PadContextMenu::assignMidiId, withSound, asksPanel("assign 2")},
+        {"MIDI Note...", 1, PadContextMenu::midiNoteId, nothing, asksPanel("note 1")},
+        {"MIDI Velocity > Enabled", 2, PadContextMenu::velocityEnabledId,
+         [](Bench& bench)
+         {
+             bench.sound(2);
+             bench.menu.mPadReceivesMidiNotes = [](int) { return true; };
+         },
+         [](Bench& bench) { EXPECT_TRUE(bench.pads.padParameters(2).mirror().getBool(F::padMidiVelocityIn)); }},
+        {"MIDI Velocity > Full-Level", 2, PadContextMenu::velocityFullId,
+         [](Bench& bench)
+         {
+             bench.sound(2);
+             bench.pads.padParameters(2).setMidiVelocityIn(true);
+             bench.menu.mPadReceivesMidiNotes = [](int) { return true; };
+         },
+         [](Bench& bench) { EXPECT_FALSE(bench.pads.padParameters(2).mirror().getBool(F::padMidiVelocityIn)); }},
+        {"Resample Pad...", 2, PadContextMenu::resampleId, withSound, asksPanel("resample 2")},
+        {"Normalize Sound", 2, PadContextMenu::normalizeId, withSound, asksPanel("normalize 2")},
+        {"Reverse Sound", 2, PadContextMenu::reverseId, withSound, asksPanel("reverse 2")},
+        {"Edit Waveform...", 2, PadContextMenu::editWaveformId, withSound, asksPanel("waveform 2")},
+        {"Load Instrument...", 1, PadContextMenu::loadInstrumentId, nothing, asksPanel("loadInstrument 1")},
+        {"Open Instrument...", 4, PadContextMenu::openInstrumentId, [](Bench& bench) { bench.instrument(4); },
+         asksPanel("openInstrument 4")},
+        {"Clear Instrument", 4, PadContextMenu::clearInstrumentId, [](Bench& bench) { bench.instrument(4); },
+         asksPanel("clearInstrument 4")},
+        {"Delete Sound", 2, PadContextMenu::deleteSoundId, withSound, asksPanel("delete 2")},
+    };
+
+    ovra::test::MenuTableCoverage coverage(padMenuKey);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.item);
+        Bench bench;
+        row.arrange(bench);
+        // Every pad's menu in this state, as a right-click builds it.
+        for (const int pad : {1, 2, 4})
+            coverage.offered(ovra::test::enabledItemsOf(bench.menu.build(pad), "Pad " + juce::String(pad)),
+                             juce::String("arranging ") + row.item);
+        const auto offered = ovra::test::enabledItemsOf(bench.menu.build(row.pad), "Pad");
+        const auto item = ovra::test::findEnabledItem(offered, row.id);
+        ASSERT_TRUE(item.has_value()) << "the menu does not offer it enabled";
+        coverage.chosen(padMenuKey(*item));
+        bench.menu.handleResult(row.pad, row.id);
+        deliverQueuedMessages();
+        row.effect(bench);
+    }
+    coverage.expectEveryItemHasARow();
 }

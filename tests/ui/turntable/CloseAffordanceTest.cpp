@@ -54,7 +54,7 @@ TEST(CloseAffordance, DrawsADiscOf34AndACrossFrom12To32AndBrightensWhileHovered)
     driver.move({2, 2});
     auto image = ComponentSnapshot::renderAndWrite(stage, "turntable-close");
     const auto at = [&](int x, int y) { return ComponentSnapshot::colourAt(image, {20 + x, 20 + y}); };
-    EXPECT_TRUE(ovra::test::closeColour(at(22, 7), discOverGrey(0x59), 3)) << "inside the disc near its top";
+    EXPECT_TRUE(ovra::test::closeColour(at(22, 7), discOverGrey(0x8C), 3)) << "inside the disc near its top";
     EXPECT_TRUE(ovra::test::closeColour(at(22, 3), juce::Colour(0xff808080), 1))
         << "above the disc's 5-pixel margin";
     EXPECT_TRUE(ovra::test::closeColour(at(22, 41), juce::Colour(0xff808080), 1)) << "below it (5 + 34 = 39)";
@@ -66,7 +66,7 @@ TEST(CloseAffordance, DrawsADiscOf34AndACrossFrom12To32AndBrightensWhileHovered)
     driver.move(driver.centreOf(stage.button));
     EXPECT_TRUE(stage.button.isHovered());
     image = ComponentSnapshot::renderAndWrite(stage, "turntable-close-hovered");
-    EXPECT_TRUE(ovra::test::closeColour(at(22, 7), discOverGrey(0x8C), 3));
+    EXPECT_TRUE(ovra::test::closeColour(at(22, 7), discOverGrey(0xB3), 3));
     EXPECT_GT(at(22, 22).getBrightness(), restingCross.getBrightness());
     driver.move({2, 2});
     EXPECT_FALSE(stage.button.isHovered());
