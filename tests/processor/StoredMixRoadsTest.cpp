@@ -51,7 +51,7 @@ namespace ids = ovra::ids;
 namespace
 {
 constexpr double roadRate = 26040.0; // the machine rate: no conversion in the way
-constexpr int deviceBlock = 512;     // a device's blocks: a step starts inside one
+constexpr int roadDeviceBlock = 512;     // a device's blocks: a step starts inside one
 constexpr int hostBlock = 64;        // a plug-in host's small blocks
 constexpr int kickPad = 0;
 constexpr int hatPad = 1;
@@ -66,7 +66,7 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
     {
         processor->getPluginSettings().creationTrials().setTimeoutMs(60000);
         processor->cancelPendingStockKitLoad();
-        processor->prepareToPlay(roadRate, deviceBlock);
+        processor->prepareToPlay(roadRate, roadDeviceBlock);
     }
     ~RoadRig() { processor->releaseResources(); }
 
@@ -276,7 +276,7 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
     std::pair<int64_t, int64_t> renderOneStoppedBlock()
     {
         p().getEngine().getInternalTransport().playing.store(false);
-        juce::AudioBuffer<float> block(2, deviceBlock);
+        juce::AudioBuffer<float> block(2, roadDeviceBlock);
         juce::MidiBuffer midi;
         const ovra::test::AllocationCounter allocations;
         const ovra::test::LockCounter locks;
@@ -309,7 +309,7 @@ struct RoadRig : ovra::test::ProcessorWithOwnSettings
         request.bitDepth = 24;
         request.target = file;
         request.lengthSamples = songSamples;
-        request.blockSize = deviceBlock;
+        request.blockSize = roadDeviceBlock;
         request.songMode = true;
         p().publishSequence();
         p().beginOfflineRender();
@@ -477,15 +477,15 @@ TEST(StoredMixRoads, EveryPropertyOfAMixSoundsTheSameOnEveryRoadFromTheFirstSamp
             property.deskState(rig);
 
         rig.nameMixInSteps(std::nullopt);
-        const auto desk = rig.playLive(deviceBlock);
+        const auto desk = rig.playLive(roadDeviceBlock);
         rig.nameMixInSteps(mix);
         std::vector<float> captured;
-        const auto stepped = rig.playLive(deviceBlock, &captured);
+        const auto stepped = rig.playLive(roadDeviceBlock, &captured);
         const auto hostBlocks = rig.playLive(hostBlock);
         const auto exported = rig.exportOffline(folder.path().getChildFile("mixdown.wav"));
         rig.nameMixInSteps(std::nullopt);
         rig.loadByHand(mix);
-        const auto byHand = rig.playLive(deviceBlock);
+        const auto byHand = rig.playLive(roadDeviceBlock);
 
         ASSERT_GT(roadPeak(byHand, 0.0, 5.0), 0.05f) << "the song plays";
         EXPECT_GT(roadDifference(desk, byHand, byHand.size()).largest, 0.01f) << "the mix is heard";
@@ -581,9 +581,9 @@ TEST(StoredMixRoads, AStepsHostedChainThatStoppedRingingIsEmptiedBeforeTheSongSt
         rig.loadByHand(neutral);
 
         rig.nameMixInSteps(neutral);
-        const auto withoutDelay = rig.playLive(deviceBlock);
+        const auto withoutDelay = rig.playLive(roadDeviceBlock);
         rig.nameMixInSteps(mix);
-        const auto first = rig.playLive(deviceBlock);
+        const auto first = rig.playLive(roadDeviceBlock);
         ASSERT_GT(roadDifference(first, withoutDelay, songSamples).largest, 0.05f) << "the delay sounds";
 
         // The song has stopped with the delay ringing: the renderer stopped the step's chain,
@@ -598,13 +598,13 @@ TEST(StoredMixRoads, AStepsHostedChainThatStoppedRingingIsEmptiedBeforeTheSongSt
         ASSERT_NE(delay, nullptr);
         EXPECT_TRUE(delay->isHeldForReset()) << "its reset was asked for as its chain stopped";
 
-        const auto before = rig.playFromTheTop(deviceBlock);
+        const auto before = rig.playFromTheTop(roadDeviceBlock);
         const auto held = roadDifference(before, withoutDelay, songSamples);
         EXPECT_LE(held.largest, 1.0e-6f) << "started before the message thread ran, the step's delay passes "
                                          << "its input through; " << held.largest << " at sample " << held.at;
 
         ASSERT_TRUE(ovra::test::letPendingHostedResetsRun(rig.p().getEngine())) << "the message thread empties it";
-        for (const int blockSize : {deviceBlock, hostBlock})
+        for (const int blockSize : {roadDeviceBlock, hostBlock})
         {
             SCOPED_TRACE(blockSize);
             const auto again = rig.playLive(blockSize);
