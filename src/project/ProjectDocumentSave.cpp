@@ -5,6 +5,7 @@
 #include "project/FileNames.h"
 #include "project/IProjectProcessor.h"
 #include "project/ProjectFolders.h"
+#include "project/WritesInFlight.h"
 
 #include <utility>
 
@@ -38,7 +39,14 @@ public:
 
     JobStatus runJob() override
     {
-        const auto written = writeContainerToFile(*mBundle, mTarget, mProgress, this, true);
+        ContainerWriteResult written;
+        {
+            // Noted for as long as it writes: a save killed half-way leaves its staging file in a
+            // folder that may be named nowhere else (a Save As into a new folder), which the next
+            // start sweeps by this note.
+            const WriteInFlight noted(mTarget, WriteKind::project);
+            written = writeContainerToFile(*mBundle, mTarget, mProgress, this, true);
+        }
         mBundle.reset();
         const LoadResult result{written.ok, written.error};
         // The file as this save left it: the next save compares the file with it.

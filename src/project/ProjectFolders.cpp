@@ -214,8 +214,9 @@ int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds)
     return deleted;
 }
 
-void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders)
+std::vector<UnfinishedWrite> sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders)
 {
+    auto unfinished = takeUnfinishedWrites(writesInFlightFolder());
     constexpr double maxAge = 600.0;
     juce::Array<juce::File> swept;
     const auto sweep = [&swept](const juce::File& folder, bool withStems)
@@ -232,11 +233,14 @@ void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders)
     sweep(autosaveFolder(), false);
     for (const auto& folder : projectFolders)
         sweep(folder, false);
+    for (const auto& write : unfinished)
+        sweep(write.target.getParentDirectory(), write.kind == WriteKind::audioExport);
     // What an export killed half-way left: the exports folder and each kind's folder.
     const auto exports = exportsFolder();
     sweep(exports, true);
     for (const auto kind : {exportKindPads, exportKindBeats, exportKindStems, exportKindSp12, exportKindHfe})
         sweep(exportSubfolder(exports, kind), true);
     deleteStaleSaveFolders(juce::File::getSpecialLocation(juce::File::tempDirectory), maxAge);
+    return unfinished;
 }
 } // namespace ovra::project

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "project/WritesInFlight.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace ovra::project
 {
@@ -61,8 +65,10 @@ int deleteStaleExportTempFiles(const juce::File& folder, double maxAgeSeconds);
 int deleteStaleSaveFolders(const juce::File& tempRoot, double maxAgeSeconds);
 
 // The start-up sweep: staging files in the projects and autosave folders, in `projectFolders`
-// (the folders of the recent projects: saves go wherever the user chose) and in the exports
-// folder with each kind's folder and their stems folders, as deleteStaleTempFiles judges them,
-// and staging folders in the system's temporary folder at least 600 s old.
-void sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders = {});
+// (the folders of the recent projects: saves go wherever the user chose), in the folder of each
+// write a process that is gone did not finish (WritesInFlight.h: a Save As into a new folder) and
+// in the exports folder with each kind's folder and their stems folders, as deleteStaleTempFiles
+// judges them, and staging folders in the system's temporary folder at least 600 s old. Returns
+// the unfinished writes, each once (their notes are taken).
+std::vector<UnfinishedWrite> sweepStaleStagingAtStartup(const juce::Array<juce::File>& projectFolders = {});
 } // namespace ovra::project

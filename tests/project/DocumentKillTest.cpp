@@ -79,6 +79,11 @@ TEST_F(DocumentTest, ChildSavesVersionTwo)
     const char* target = std::getenv("OVRA_KILL_SAVE_TARGET");
     if (target == nullptr)
         GTEST_SKIP() << "runs as the child of the kill test";
+    // The settings folder of the program that runs again after the kill, when the parent names it.
+    const char* settingsOfNextRun = std::getenv("OVRA_KILL_SAVE_SETTINGS");
+    ovra::test::ScopedEnvironment settings("OVRA_SETTINGS_DIR",
+                                           settingsOfNextRun != nullptr ? settingsOfNextRun
+                                                                        : std::getenv("OVRA_SETTINGS_DIR"));
     makeVersion(processor, 2);
     const juce::File file(juce::String::fromUTF8(target));
     file.getSiblingFile("started").create();
@@ -250,4 +255,60 @@ TEST_F(DocumentTest, KilledSavesOutsideTheProjectsFolderLeaveNothingAfterTheNext
         if (f != ProjectLock::lockFileFor(target)) // the mark of the open project
             left.add(f.getFileName());
     EXPECT_EQ(left, juce::StringArray({"Beat.ovra"}));
+}
+
+// Save As into new folders, each killed at a random point: no recent project names those
+// folders, and the next start still leaves nothing in them but what the saves finished.
+TEST_F(DocumentTest, KilledSaveAsIntoANewFolderLeavesNothingAfterTheNextStart)
+{
+    if (std::getenv("OVRA_KILL_SAVE_TARGET") != nullptr)
+        GTEST_SKIP();
+    const auto childTemp = temp.file("child-tmp");
+    ASSERT_TRUE(childTemp.createDirectory());
+    std::string program =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::string filter = "--gtest_filter=DocumentTest.ChildSavesVersionTwo";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    ovra::test::ScopedEnvironment tmp("TMPDIR", childTemp.getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment nextRun("OVRA_KILL_SAVE_SETTINGS", temp.file("settings").getFullPathName().toRawUTF8());
+    juce::Array<juce::File> folders;
+    int leftBehind = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto folder = temp.file("chosen/new" + juce::String(round));
+        ASSERT_TRUE(folder.createDirectory());
+        folders.add(folder);
+        const auto target = folder.getChildFile("Beat.ovra");
+        ovra::test::ScopedEnvironment env("OVRA_KILL_SAVE_TARGET", target.getFullPathName().toRawUTF8());
+        // Killed as soon as its staging file is there: half-way through the write.
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        bool ended = false;
+        while (folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()).isEmpty())
+            if (::waitpid(child, &status, WNOHANG) == child)
+            {
+                ended = true;
+                break;
+            }
+        if (!ended)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        target.getSiblingFile("started").deleteFile();
+        leftBehind += folder.findChildFiles(juce::File::findFiles, false, stagingFilePattern()).size();
+    }
+    ASSERT_GT(leftBehind, 0) << "no save was killed half-way";
+
+    const auto unfinished = sweepStaleStagingAtStartup();
+    for (const auto& folder : folders)
+    {
+        juce::StringArray left;
+        for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
+            if (f.getFileName() != "Beat.ovra")
+                left.add(f.getFileName());
+        EXPECT_TRUE(left.isEmpty()) << folder.getFileName() << ": " << left.joinIntoString(", ");
+    }
+    EXPECT_LE(static_cast<int>(unfinished.size()), folders.size());
 }

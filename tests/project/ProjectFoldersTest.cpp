@@ -5,6 +5,7 @@
 #include "project/AtomicReplace.h"
 #include "project/ProjectFolders.h"
 #include "project/FileNames.h"
+#include "project/WritesInFlight.h"
 #include "support/OddFileNames.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StagingFiles.h"
@@ -396,4 +397,67 @@ TEST(ProjectFolders, ANameTypedWithSlashesStaysAFileInTheChosenFolder)
     for (const auto& c : cases)
         EXPECT_EQ(typedNameInExistingFolder(c.chosen), c.kept) << c.chosen.getFullPathName();
     EXPECT_FALSE(songs.getChildFile("AC").exists());
+}
+
+// A Save As into a folder no recent project names, killed half-way: its note tells the next
+// start which folder holds the staging file it left. The start takes only the program's own
+// staging files there and tells each unfinished write once.
+TEST(ProjectFolders, StartupSweepClearsWhatAKilledSaveAsLeftInAFolderNothingElseNames)
+{
+    RootReset reset;
+    ovra::test::TempFolder temp;
+    ovra::test::ScopedEnvironment settings(platform::settingsFolderOverrideVariable,
+                                           temp.file("settings").getFullPathName().toRawUTF8());
+    ovra::test::ScopedEnvironment tmp("TMPDIR", temp.file("tmp").getFullPathName().toRawUTF8());
+    setDocumentsRootFromSetting(temp.file("docs").getFullPathName());
+    const auto chosen = temp.file("elsewhere/new");
+    ASSERT_TRUE(chosen.createDirectory());
+    const auto target = chosen.getChildFile("Beat.ovra");
+    ASSERT_TRUE(noteWriteInFlight(writesInFlightFolder(), target, WriteKind::project, ovra::test::goneProcessId())
+                    .existsAsFile());
+    const auto left = ovra::test::abandonedStagingFor(target);
+    // The user's own files there, named as staging files of earlier versions or almost as ours,
+    // and a staging file another running copy writes now.
+    juce::Array<juce::File> users;
+    for (const auto& name : {"Beat_temp1.ovra", ".ovra-staging-Beat.ovra", ".ovra-staging-x-0123456789abcdef-Beat.ovra"})
+    {
+        users.add(chosen.getChildFile(name));
+        ASSERT_TRUE(users.getLast().replaceWithText("mine"));
+        ovra::test::setAge(users.getLast(), juce::RelativeTime::days(1));
+    }
+    const auto writing = stagingSiblingFor(chosen.getChildFile("Other.ovra"));
+    ASSERT_TRUE(writing.create());
+    const StagingClaim claim(writing);
+    ASSERT_TRUE(claim.held());
+    // A write this process runs now keeps its note.
+    const WriteInFlight running(chosen.getChildFile("Other.ovra"), WriteKind::project);
+    ASSERT_TRUE(running.note().existsAsFile());
+
+    const auto unfinished = sweepStaleStagingAtStartup();
+    EXPECT_FALSE(left.exists()) << "the killed Save As's staging file stays";
+    for (const auto& f : users)
+        EXPECT_TRUE(f.existsAsFile()) << f.getFileName() << " is the user's";
+    EXPECT_TRUE(writing.existsAsFile());
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].target, target);
+    EXPECT_EQ(unfinished[0].kind, WriteKind::project);
+    EXPECT_TRUE(running.note().existsAsFile());
+    EXPECT_TRUE(sweepStaleStagingAtStartup().empty()) << "an unfinished write is told once";
+}
+
+TEST(ProjectFolders, WriteNotesReadBackAndNothingElseReadsAsOne)
+{
+    ovra::test::TempFolder temp;
+    for (const auto kind : {WriteKind::project, WriteKind::audioExport})
+    {
+        const auto target = temp.file(juce::CharPointer_UTF8("Caf\xc3\xa9 \xd8\xb9/Beat.ovra"));
+        const auto note = noteWriteInFlight(temp.file("notes"), target, kind, 7);
+        const auto back = parseWriteNote(note.loadFileAsString());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->target, target);
+        EXPECT_EQ(back->kind, kind);
+    }
+    for (const auto* text : {"", "project", "project\n", "save\n/tmp/a.ovra\n", "project\nrelative/a.ovra\n",
+                             "project\n/tmp/a.ovra\n/tmp/b.ovra\n", "export\nfile:///tmp/%ZZ\n"})
+        EXPECT_FALSE(parseWriteNote(text).has_value()) << text;
 }
