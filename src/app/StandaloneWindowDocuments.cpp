@@ -552,7 +552,10 @@ void StandaloneWindow::recoverAndReport(const juce::File& snapshot, const juce::
             mParts.autosave->adoptRecoveredSnapshot(snapshot);
         ovra::project::AutosaveController::writeOwnerFile(snapshot, projectFile);
         if (auto* view = mainView())
+        {
+            view->documents().reportRecoveredWork(displayName);
             view->toast().show("Recovered " + displayName);
+        }
     }
     else
     {

@@ -6,11 +6,16 @@
 #include "engine/FileSampler.h"
 #include "model/EditHistory.h"
 #include "model/PadManager.h"
+#include "model/Identifiers.h"
 #include "model/PadParameters.h"
+#include "model/SegmentEvents.h"
+#include "model/SequencerState.h"
 #include "padedit/UndoableSampleLoader.h"
 #include "performance/PerformanceModeManager.h"
 #include "processor/PluginProcessor.h"
+#include "project/AutosaveController.h"
 #include "project/ProjectFolders.h"
+#include "sequencer/SequenceEvent.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithOwnSettings.h"
@@ -428,4 +433,53 @@ TEST_F(WindowWithMainView, AFaderDragMarksTheProjectExactlyWhenItChangesWhatIsSa
         window->quitApplication = [] {};
         manager.setFaderMode(ovra::frontpanel::PerformanceModeState::neutralMode);
     }
+}
+
+// A project reopened with its load report up, then unsaved work recovered over it: the report
+// still up tells what is loaded now, the recovered work's segment, not the saved file's none.
+TEST_F(WindowWithMainView, TheLoadReportUpWhenWorkIsRecoveredOverItTellsTheRecoveredWork)
+{
+    auto* view = window->mainView();
+    ASSERT_NE(view, nullptr);
+    auto& sequencer = owner.processor->getSequencerState();
+    ovra::SequenceEvent hit;
+    hit.eventPad = 0;
+    hit.tick = 0;
+    hit.velocity = 1.0f;
+    hit.eventId = sequencer.takeNextEventId();
+    juce::ValueTree node(ovra::ids::event);
+    ovra::SegmentEvents::writeEvent(node, hit);
+    auto events = sequencer.segment(1).getEventsTree();
+    events.appendChild(node, nullptr);
+    const auto work = temp.file("docs/Work.ovra");
+    ASSERT_TRUE(document().saveAs(work, "Work").ok);
+    ASSERT_TRUE(waitFor([&] { return !document().isSaving(); }));
+    const auto snapshot = ovra::project::ensureFolder(ovra::project::autosaveFolder())
+                              .getChildFile("untitled-0123456789abcdef0123456789abcdef.ovra");
+    ASSERT_TRUE(work.copyFileTo(snapshot));
+    events.removeAllChildren(nullptr);
+    const auto beat = temp.file("docs/Beat.ovra");
+    ASSERT_TRUE(document().saveAs(beat, "Beat").ok);
+    ASSERT_TRUE(waitFor([&] { return !document().isSaving(); }));
+
+    ovra::project::RecoverableSnapshot found;
+    found.snapshot = snapshot;
+    found.untitled = true;
+    found.displayName = "Untitled";
+    window->putOffRecovery(found);
+    window->loadAndReport(beat, {});
+    auto& dialog = view->projectLoadDialog();
+    ASSERT_TRUE(waitFor([&] { return dialog.isVisible() && dialog.state().phase == 2; }));
+    EXPECT_EQ(dialog.state().resultTitle, "Project loaded");
+    EXPECT_TRUE(dialog.state().lines.contains("0 segments loaded")) << dialog.state().lines.joinIntoString("|");
+    ASSERT_TRUE(waitFor([&] { return !dialogs->shown.empty(); }));
+    EXPECT_EQ(dialogs->last()->title, "Recover unsaved project");
+    dialogs->answer(0);
+
+    ASSERT_TRUE(document().isDirty()) << "the recovered work is open";
+    ASSERT_TRUE(dialog.isVisible());
+    const auto& lines = dialog.state().lines;
+    EXPECT_TRUE(lines.contains("1 segment loaded")) << lines.joinIntoString("|");
+    EXPECT_FALSE(lines.contains("0 segments loaded")) << lines.joinIntoString("|");
+    EXPECT_TRUE(lines.contains("Unsaved work recovered (not saved yet)")) << lines.joinIntoString("|");
 }

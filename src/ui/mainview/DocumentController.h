@@ -83,6 +83,9 @@ public:
     // The disk menu's import of a sampler file: the refusal, or empty once it ran.
     juce::String importSp1200File(const juce::File& file);
     void setOnLoadReportDismissedOnce(std::function<void()> action);
+    // After unsaved work was recovered over the open project: a load report still up describes
+    // what is loaded now, the recovered work, not the file it was opened from.
+    void reportRecoveredWork(const juce::String& name);
 
     // The SP-1200 mode: switched on it starts a new project; switched between the two machines
     // only when the kit fits.

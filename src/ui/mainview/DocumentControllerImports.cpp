@@ -173,6 +173,13 @@ void DocumentController::showLoadReportDialog(const ovra::LoadResult& result, in
     mParts.projectLoadDialog->showReport(buildProjectLoadReport(outcome));
 }
 
+void DocumentController::reportRecoveredWork(const juce::String& name)
+{
+    if (!mParts.projectLoadDialog->isVisible() || mParts.projectLoadDialog->isWorking())
+        return;
+    showLoadReportDialog(ovra::LoadResult::success(), 0, name, {"Unsaved work recovered (not saved yet)"}, false);
+}
+
 void DocumentController::setOnLoadReportDismissedOnce(std::function<void()> action)
 {
     if (!action)
