@@ -5,6 +5,7 @@
 #include "platform/StoredPath.h"
 #include "processor/settings/SettingsStore.h"
 #include "project/ContainerReader.h"
+#include "project/DamagedProjectText.h"
 #include "project/ProjectBundle.h"
 #include "project/FileNames.h"
 #include "project/IProjectProcessor.h"
@@ -44,6 +45,8 @@ public:
         LoadResult result;
         bool needsNewerReader = false;
         readContainerFile(result, mFile, *bundle, nullptr, progress, &needsNewerReader);
+        if (!result.ok)
+            result.error = readFailureText(mFile, result.error);
         if (needsNewerReader)
             result.error << newerFormatAdvice();
 
@@ -266,6 +269,8 @@ LoadResult ProjectDocument::readAndApplyNow(const juce::File& file)
     LoadResult read;
     bool needsNewerReader = false;
     readContainerFile(read, file, bundle, nullptr, {}, &needsNewerReader);
+    if (!read.ok)
+        read.error = readFailureText(file, read.error);
     if (needsNewerReader)
         read.error << newerFormatAdvice();
     if (!read.ok)

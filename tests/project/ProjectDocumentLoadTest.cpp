@@ -105,6 +105,40 @@ TEST_F(DocumentTest, RefusedFilesSayWhyAndWhatToDo)
     EXPECT_EQ(damaged.error, "Damaged Ovra project\n(the file is incomplete)");
 }
 
+// A project whose project data is damaged says which file and what is wrong in plain words, on
+// both roads of opening; the parser's own text is no part of it.
+TEST_F(DocumentTest, ADamagedManifestIsToldWithItsFileAndLineNotTheParsersText)
+{
+    struct Case
+    {
+        const char* manifest;
+        juce::String told;
+    };
+    const juce::String damaged = "\"Beat.ovra\" cannot be opened: its project data is damaged";
+    const Case cases[] = {
+        {"{\"format\": \"ovra-project\",\n  \"formatVersion\": 4,\n  \"state\": {\"type\" \"x\"}}", damaged + " (at line 3)"},
+        {"[1, 2]", damaged},
+        {"{\"formatVersion\": 4, \"minReaderVersion\": 1, \"state\": null}", damaged},
+        {"{\"format\": \"ovra-project\", \"formatVersion\": 4, \"minReaderVersion\": 1, \"state\": null}", damaged},
+    };
+    const auto file = temp.file("Beat.ovra");
+    for (const auto& c : cases)
+    {
+        const auto zip = test::makeZip({{"project.json", test::bytesOf(c.manifest), 0}});
+        ASSERT_TRUE(file.replaceWithData(zip.getData(), zip.getSize()));
+        const auto now = document->openNow(file);
+        EXPECT_FALSE(now.ok);
+        EXPECT_EQ(now.error, c.told) << c.manifest;
+        listener.events.clear();
+        ASSERT_TRUE(document->open(file).ok);
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(listener.count("loadFailed"), 1);
+        EXPECT_EQ(listener.lastLoad.error, c.told) << c.manifest;
+        for (const auto* parserWord : {"project.json", "error:", "JSON", "state`"})
+            EXPECT_FALSE(now.error.contains(parserWord)) << now.error;
+    }
+}
+
 TEST_F(DocumentTest, IncomingCopyStaysUntitledAndTakesItsName)
 {
     const auto folder = temp.file("ovra-incoming-1234");
