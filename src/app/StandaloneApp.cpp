@@ -345,7 +345,7 @@ void StandaloneApp::sweepStaleStaging()
     juce::Array<juce::File> folders;
     for (const auto& recent : ovra::app::recentProjectCandidates(mUserSettings.get()))
         folders.addIfNotAlreadyThere(recent.getParentDirectory());
-    ovra::project::sweepStaleStagingAtStartup(folders);
+    mUnfinishedWrites = ovra::project::sweepStaleStagingAtStartup(folders);
 }
 
 void StandaloneApp::startPrompts(ovra::PluginProcessor* processor)
@@ -381,6 +381,7 @@ void StandaloneApp::startPrompts(ovra::PluginProcessor* processor)
             auto* live = alive.expired() ? nullptr : programProcessor(mHolder.get());
             return live != nullptr ? &live->getScanController() : nullptr;
         };
+        context.unfinishedWrites = std::exchange(mUnfinishedWrites, {});
         ovra::app::StartupPrompts::start(context, snapshot);
     }
     else

@@ -6,10 +6,12 @@
 #include "app/PluginScannerSubprocess.h"
 #include "app/StandaloneMultiOutPlayer.h"
 #include "app/StandaloneWindow.h"
+#include "project/WritesInFlight.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace juce
 {
@@ -92,6 +94,7 @@ private:
     juce::String mPendingDocument;
     // Why the file the command line named was not opened; told once the window stands.
     juce::String mCommandLineNotice;
+    std::vector<ovra::project::UnfinishedWrite> mUnfinishedWrites; // told by the start-up prompts
     bool mReadyForDocuments = false;
     bool mNoOutputDevice = false;
     std::unique_ptr<ovra::app::PluginScannerSubprocess> mScannerChild;

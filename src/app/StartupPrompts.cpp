@@ -33,8 +33,33 @@ juce::String StartupPrompts::legacyQuestionText(int count)
            + (count == 1 ? " legacy project found.\nImport it?" : " legacy projects found.\nImport one?");
 }
 
+juce::String StartupPrompts::unfinishedExportsText(const std::vector<project::UnfinishedWrite>& writes)
+{
+    juce::StringArray names;
+    for (const auto& write : writes)
+        if (write.kind == project::WriteKind::audioExport)
+            names.addIfNotAlreadyThere(write.target.getFullPathName());
+    if (names.isEmpty())
+        return {};
+    const auto what = names.size() == 1 ? "The export of \"" + juce::File(names[0]).getFileName() + "\" did not finish"
+                                        : juce::String("These exports did not finish");
+    juce::String text = what + ": Ovra ended while it was being written, and what it had written was removed.";
+    for (const auto& name : names)
+        text << "\n" << name;
+    return text;
+}
+
 void StartupPrompts::start(Context context, std::optional<project::RecoverableSnapshot> snapshot)
 {
+    // An export the last run was writing when it ended left nothing the user can use: say so,
+    // once, with its file.
+    if (const auto unfinished = unfinishedExportsText(context.unfinishedWrites); unfinished.isNotEmpty())
+        post([context, unfinished]
+             {
+                 if (targetsAlive(context))
+                     context.window->dialogs().showMessage(Icon::warning, "Export did not finish", unfinished,
+                                                           context.window, {});
+             });
     // A settings file that could not be read cost the user settings: say so first. The boxes
     // wait for each other, so the chain goes on behind it.
     if (auto* settings = context.settings ? context.settings() : nullptr)

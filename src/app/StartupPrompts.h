@@ -2,11 +2,13 @@
 
 #include "app/StandaloneWindow.h"
 #include "project/AutosaveController.h"
+#include "project/WritesInFlight.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ovra
 {
@@ -35,11 +37,17 @@ public:
         std::function<juce::String()> takeLibraryNotice;
         // The processor's plug-in scans; null once the processor is gone.
         std::function<ScanController*()> scans;
+        // The writes the last run did not finish (the start-up sweep took their notes and what
+        // they had staged): an export among them is told once.
+        std::vector<project::UnfinishedWrite> unfinishedWrites;
     };
 
     // Starts the chain: the sample library's notice when it has one, then the recovery
     // question when a snapshot was found, else the reopen step.
     static void start(Context context, std::optional<project::RecoverableSnapshot> snapshot);
+
+    // What the user is told of exports the last run did not finish; empty when there were none.
+    static juce::String unfinishedExportsText(const std::vector<project::UnfinishedWrite>& writes);
 
     // The legacy question's text for `count` projects.
     static juce::String legacyQuestionText(int count);

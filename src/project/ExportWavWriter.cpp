@@ -432,6 +432,7 @@ void ExportWavWriter::deleteStaging()
         mStaging.deleteFile();
     mStaging = juce::File();
     mClaim.reset();
+    mNoted.reset();
 }
 
 void ExportWavWriter::discard()
@@ -575,7 +576,10 @@ LoadResult ExportWavWriter::open(const juce::File& target, int bitDepth, int cha
     mStaging = stagingSiblingFor(target);
     mStream = std::make_unique<juce::FileOutputStream>(mStaging, wavStreamBufferBytes);
     if (mStream->openedOk())
+    {
         mClaim = std::make_unique<StagingClaim>(mStaging);
+        mNoted = std::make_unique<WriteInFlight>(target, WriteKind::audioExport);
+    }
     const auto header = headerFor(bitDepth, channelCount, sampleRate, 0);
     if (!mStream->openedOk() || !mStream->write(header.data(), header.size()))
     {
@@ -656,6 +660,7 @@ LoadResult ExportWavWriter::finish()
     if (!replaced)
         staging.deleteFile();
     mClaim.reset();
+    mNoted.reset();
     if (!replaced)
         return LoadResult::failure("Could not replace " + name);
     return LoadResult::success();

@@ -2,6 +2,7 @@
 
 #include "engine/LoadResult.h"
 #include "project/AtomicReplace.h"
+#include "project/WritesInFlight.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -67,6 +68,7 @@ private:
     juce::File mTarget;
     juce::File mStaging;
     std::unique_ptr<StagingClaim> mClaim; // held from the staging file's creation to its rename
+    std::unique_ptr<WriteInFlight> mNoted; // the same: a killed export is told at the next start
     std::unique_ptr<juce::FileOutputStream> mStream;
     std::vector<uint8_t> mBytes;
     std::vector<const float*> mChannels;

@@ -391,3 +391,32 @@ TEST_F(StartupPromptsTest, ASettingsFileRefusedWholeTellsWhatWasKeptAndLost)
     EXPECT_TRUE(text.contains("back at their defaults: empty")) << text;
     EXPECT_TRUE(text.contains("Ovra.settings.unreadable")) << text;
 }
+
+// An export the last run was writing when it ended is told once at the start, with its file,
+// before the chain goes on; an unfinished save of a project is not an export to tell.
+TEST_F(StartupPromptsTest, AnExportTheLastRunDidNotFinishIsToldOnceWithItsFile)
+{
+    const auto take = temp.file("Exports/Beats/Take.wav");
+    auto c = context();
+    c.unfinishedWrites = {{take, ovra::project::WriteKind::audioExport},
+                          {temp.file("Beat.ovra"), ovra::project::WriteKind::project}};
+    ovra::app::StartupPrompts::start(c, std::nullopt);
+    ovra::test::deliverQueuedMessages();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->last()->title, "Export did not finish");
+    EXPECT_EQ(dialogs->last()->text, "The export of \"Take.wav\" did not finish: Ovra ended while it was being "
+                                     "written, and what it had written was removed.\n" +
+                                         take.getFullPathName());
+    dialogs->answer(0);
+    ovra::test::deliverQueuedMessages();
+    EXPECT_EQ(readyMarks, 1) << "the chain went on";
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+
+    EXPECT_TRUE(ovra::app::StartupPrompts::unfinishedExportsText(
+                    {{temp.file("Beat.ovra"), ovra::project::WriteKind::project}})
+                    .isEmpty());
+    const auto two = ovra::app::StartupPrompts::unfinishedExportsText(
+        {{take, ovra::project::WriteKind::audioExport}, {temp.file("Mix.wav"), ovra::project::WriteKind::audioExport}});
+    EXPECT_TRUE(two.startsWith("These exports did not finish")) << two;
+    EXPECT_TRUE(two.contains(take.getFullPathName()) && two.contains(temp.file("Mix.wav").getFullPathName())) << two;
+}
