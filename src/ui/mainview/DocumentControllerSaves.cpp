@@ -54,7 +54,8 @@ void DocumentController::tellSaveFailure(const juce::String& reason)
     mParts.dialogs->ask(ovra::ui::ShellDialogs::Icon::warning, "Save failed",
                         "The project was not saved.\n\n" +
                             (text.isEmpty() ? juce::String("No reason was given.") : text),
-                        {"OK", "Save As..."}, mServices.owner,
+                        {ovra::ui::ShellDialogs::Answer::only("OK"), ovra::ui::ShellDialogs::Answer::plain("Save As...")},
+                        mServices.owner,
                         [safe = juce::WeakReference<DocumentController>(this)](int answer)
                         {
                             if (safe == nullptr)
