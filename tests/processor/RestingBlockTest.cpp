@@ -28,13 +28,13 @@ using ovra::PluginProcessor;
 namespace
 {
 constexpr double deviceRate = 48000.0;
-constexpr int deviceBlock = 512;
+constexpr int restingDeviceBlock = 512;
 
 struct Session
 {
     Session()
     {
-        processor.prepareToPlay(deviceRate, deviceBlock);
+        processor.prepareToPlay(deviceRate, restingDeviceBlock);
         auto& engine = processor.getEngine();
         // Pads 0 and 1 play decaying tones of their own (a shift of a sample shows).
         for (int pad = 0; pad < 2; ++pad)
@@ -76,7 +76,7 @@ struct Session
     // desk takes them) go to the record.
     void block(juce::MidiBuffer& midi, std::vector<float>& record)
     {
-        juce::AudioBuffer<float> audio(2, deviceBlock);
+        juce::AudioBuffer<float> audio(2, restingDeviceBlock);
         audio.clear();
         processor.processBlock(audio, midi);
         ovra::test::recordBlock(engine(), audio, record);
@@ -144,10 +144,10 @@ std::vector<float> renderSession(bool skipsRest, int64_t& restingBlocks)
 // The loudest sample of the blocks [first, last) of a record.
 float loudestIn(const std::vector<float>& record, int first, int last)
 {
-    const size_t perBlock = 2 * deviceBlock + ovra::test::recordedMeterTaps * 2 * 4 + 1;
+    const size_t perBlock = 2 * restingDeviceBlock + ovra::test::recordedMeterTaps * 2 * 4 + 1;
     float loudest = 0.0f;
     for (int b = first; b < last; ++b)
-        for (size_t i = 0; i < 2 * deviceBlock; ++i)
+        for (size_t i = 0; i < 2 * restingDeviceBlock; ++i)
             loudest = std::max(loudest, std::abs(record[static_cast<size_t>(b) * perBlock + i]));
     return loudest;
 }
