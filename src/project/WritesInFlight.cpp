@@ -1,5 +1,6 @@
 #include "project/WritesInFlight.h"
 
+#include "platform/FolderListing.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StoredPath.h"
 #include "project/AtomicReplace.h"
@@ -75,10 +76,11 @@ std::vector<UnfinishedWrite> takeUnfinishedWrites(const juce::File& folder)
     std::vector<UnfinishedWrite> result;
     if (!folder.isDirectory())
         return result;
-    for (const auto& note : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + noteSuffix))
+    for (const auto& entry : platform::listFolder(folder, platform::ListedKinds::files, juce::String("*") + noteSuffix).entries)
     {
-        const int writer = writerOfNote(note.getFileName());
-        if (writer <= 0 || isProcessRunning(writer) || note.isSymbolicLink())
+        const auto& note = entry.file;
+        const int writer = writerOfNote(entry.name);
+        if (writer <= 0 || isProcessRunning(writer) || entry.isLink)
             continue;
         std::optional<UnfinishedWrite> write;
         if (note.getSize() <= noteSizeLimit)

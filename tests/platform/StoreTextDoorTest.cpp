@@ -339,6 +339,8 @@ const Allowed allowed[] = {
      "each plug-in's description goes into the known list, written through platform::xmlText"},
     {"src/hosting/ScanProtocol.cpp", "an element of outside text made around the door",
      "each plug-in's description goes into a scan reply or request, written through platform::xmlText"},
+    {"src/project/WritesInFlight.cpp", "the framework's text file writer",
+     "a note of a fixed word and a stored path, which is well-formed text on one line (platform/StoredPath.h)"},
 };
 
 std::string relativePath(const juce::File& file, const juce::File& root)
