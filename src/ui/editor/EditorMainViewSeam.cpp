@@ -108,6 +108,14 @@ juce::Component* helpIntroAnchor(mainview::MachineView& view)
     return showsWithSize(header.viewsButton) ? &header.viewsButton : nullptr;
 }
 
+std::vector<juce::Rectangle<int>> cardsShown(mainview::MachineView& view)
+{
+    std::vector<juce::Rectangle<int>> cards;
+    if (auto* assign = view.assignOverlay(); assign != nullptr && assign->showsBanner())
+        cards.push_back(view.getLocalArea(assign, assign->bannerBounds()));
+    return cards;
+}
+
 void setHeaderMenuHandler(mainview::MachineView& view, std::function<void(juce::Component&)> handler)
 {
     view.setHeaderMenuHandler(std::move(handler));

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace ovra::ui::editorseam
 {
@@ -46,6 +47,8 @@ int footerTop(mainview::MachineView& view);
 bool isPortraitEnabled(mainview::MachineView& view);
 // The help button when it shows with a size, else the header's views button, else none.
 juce::Component* helpIntroAnchor(mainview::MachineView& view);
+// The cards drawn over the machine now, in the view's coordinates: the MIDI learn banner.
+std::vector<juce::Rectangle<int>> cardsShown(mainview::MachineView& view);
 // A click on the header's menu button calls the handler with the button; empty clears it.
 void setHeaderMenuHandler(mainview::MachineView& view, std::function<void(juce::Component&)> handler);
 // The main view's show-news and open-manual callbacks and its settings view's news entry.

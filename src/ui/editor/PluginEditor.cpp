@@ -300,6 +300,15 @@ bool PluginEditor::isPortraitFullCover()
            mProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3;
 }
 
+std::vector<juce::Rectangle<int>> PluginEditor::cardsShown()
+{
+    std::vector<juce::Rectangle<int>> cards;
+    if (mMainView != nullptr)
+        for (const auto& card : ovra::ui::editorseam::cardsShown(*mMainView))
+            cards.push_back(getLocalArea(mMainView.get(), card));
+    return cards;
+}
+
 juce::Component* PluginEditor::helpIntroAnchor()
 {
     return mMainView != nullptr ? ovra::ui::editorseam::helpIntroAnchor(*mMainView) : nullptr;

@@ -97,6 +97,7 @@ public:
     juce::Component* helpIntroAnchor() override;
     ovra::ui::help::HelpContext helpContext() override;
     bool wasPluginScanOffered() override { return false; }
+    std::vector<juce::Rectangle<int>> cardsShown() override;
     juce::Component* mainViewComponent() override { return mMainView.get(); }
     // Lets go of every key the editor holds down: pads, buttons, arrows and modifiers.
     void releaseAllHeldKeys();

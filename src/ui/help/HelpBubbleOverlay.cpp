@@ -435,12 +435,40 @@ void HelpBubbleOverlay::layoutIntro()
         return;
     const auto anchor = getLocalArea(mIntroAnchor.getComponent(), mIntroAnchor->getLocalBounds());
     const auto size = introBubbleSize(mIntro->mText, getWidth());
-    const auto geometry = placeBubble(getLocalBounds(), anchor, size.x, size.y, BubbleSide::left);
+    const auto clear = [this](const BubbleGeometry& placed)
+    {
+        for (const auto& card : mCardsToKeepClear)
+            if (placed.bounds.intersects(card))
+                return false;
+        return true;
+    };
+    std::optional<BubbleGeometry> found;
+    for (const auto side : {BubbleSide::left, BubbleSide::right, BubbleSide::below, BubbleSide::above})
+        if (const auto placed = placeBubble(getLocalBounds(), anchor, size.x, size.y, side); clear(placed))
+        {
+            found = placed;
+            break;
+        }
+    // No side is clear of the cards: the intro gives way until one is.
+    if (mIntro->isVisible() != found.has_value())
+    {
+        mIntro->setVisible(found.has_value());
+        repaint();
+    }
+    if (!found)
+        return;
+    const auto geometry = *found;
     if (geometry == mIntroGeometry && mIntro->getBounds() == geometry.bounds)
         return;
     mIntroGeometry = geometry;
     mIntro->setBounds(geometry.bounds);
     repaint();
+}
+
+void HelpBubbleOverlay::layoutIntro(std::vector<juce::Rectangle<int>> cardsToKeepClear)
+{
+    mCardsToKeepClear = std::move(cardsToKeepClear);
+    layoutIntro();
 }
 
 void HelpBubbleOverlay::hideIntro()
@@ -464,12 +492,12 @@ bool HelpBubbleOverlay::hitTest(int x, int y)
 {
     if (mSearchingOwnHits)
         return false;
-    return mIntro != nullptr && mIntro->getBounds().contains(x, y);
+    return mIntro != nullptr && mIntro->isVisible() && mIntro->getBounds().contains(x, y);
 }
 
 void HelpBubbleOverlay::paint(juce::Graphics& g)
 {
-    if (mIntro != nullptr)
+    if (mIntro != nullptr && mIntro->isVisible())
         drawBubbleShape(g, mIntroGeometry);
     if (mShown)
     {

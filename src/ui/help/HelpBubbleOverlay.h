@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ovra::ui::help
 {
@@ -61,6 +62,10 @@ public:
 
     bool showIntro(juce::Component* anchor, bool showManualLink, IntroWording wording);
     void layoutIntro();
+    // The cards up over the view (in this overlay's coordinates), which the intro keeps clear of:
+    // it takes the first side of its anchor where it covers none, and gives way while there is
+    // none.
+    void layoutIntro(std::vector<juce::Rectangle<int>> cardsToKeepClear);
     void hideIntro();
     juce::Component* introAnchor() const { return mIntroAnchor.getComponent(); }
     juce::Component* introBubble() const;
@@ -114,5 +119,6 @@ private:
     std::unique_ptr<IntroBubble> mRetiredIntro;
     juce::Component::SafePointer<juce::Component> mIntroAnchor;
     BubbleGeometry mIntroGeometry;
+    std::vector<juce::Rectangle<int>> mCardsToKeepClear;
 };
 } // namespace ovra::ui::help

@@ -27,6 +27,9 @@ public:
     juce::ShapeButton& closeButton() noexcept { return mCloseButton; }
     // The banner's box for a given overlay size (the close cross sits at its right end).
     juce::Rectangle<int> bannerBounds() const;
+    // Whether the banner, a card over the view, is drawn now (assign mode on, the overlay shown
+    // with a size).
+    bool showsBanner() const { return mController.isAssignMode() && isVisible() && getWidth() > 0; }
     // The title the banner shows: "MIDI LEARN" or "MACRO " and the waiting slot.
     juce::String titleText() const;
 

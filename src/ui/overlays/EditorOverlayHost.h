@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace ovra::ui
 {
@@ -30,6 +31,9 @@ public:
     virtual help::HelpContext helpContext() = 0;
     // The first-run plug-in scan offer was made in this run (the intro waits for it).
     virtual bool wasPluginScanOffered() = 0;
+    // The cards up over the machine (the MIDI learn card ...) in editor coordinates: the help
+    // intro keeps clear of them.
+    virtual std::vector<juce::Rectangle<int>> cardsShown() = 0;
     // The main view, which gets the keyboard focus back when the news closes.
     virtual juce::Component* mainViewComponent() = 0;
 };

@@ -300,7 +300,7 @@ void EditorOverlays::updateHelpBubbles()
         if (mHelpBubbles->showIntro(anchor, manualUrl().isNotEmpty(), wording))
             mHelpIntroShowing = true;
     }
-    mHelpBubbles->layoutIntro();
+    mHelpBubbles->layoutIntro(mHost.cardsShown());
 }
 
 void EditorOverlays::dismissIntro()

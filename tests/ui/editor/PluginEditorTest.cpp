@@ -2,7 +2,10 @@
 #include "RealInput.h"
 #include "XTestKeys.h"
 
+#include "model/Identifiers.h"
+#include "support/ComponentSnapshot.h"
 #include "ui/editor/EditorMainViewSeam.h"
+#include "ui/mainview/MachineView.h"
 #include "ui/kit/ShortcutHints.h"
 
 #include <gtest/gtest.h>
@@ -302,3 +305,43 @@ TEST(PluginEditor, TheManualAndDownloadAddressesShareTheSite)
               ovra::ui::PluginEditor::downloadPageUrl().upToFirstOccurrenceOf("/en/", false, false));
 }
 } // namespace
+
+// The first-run help intro and the MIDI learn card, rendered at both shapes: the intro never
+// covers the card (its second line and close cross); it moves clear of it or gives way, and
+// comes back when the card goes.
+TEST(PluginEditor, TheHelpIntroNeverCoversTheMidiLearnCard)
+{
+    for (const auto size : {juce::Point<int>(894, 671), juce::Point<int>(700, 1000)})
+    {
+        EditorRig rig;
+        auto& editor = rig.open();
+        editor.setSize(size.x, size.y);
+        rig.settings().set(ovra::ids::helpIntroSeen, false);
+        editor.overlays().tick();
+        // Upright, neither the help button nor the views button shows: no intro, nothing covered.
+        if (editor.helpIntroAnchor() == nullptr)
+        {
+            EXPECT_FALSE(editor.overlays().isHelpIntroShowing()) << size.toString();
+            continue;
+        }
+        ASSERT_TRUE(editor.overlays().isHelpIntroShowing()) << size.toString();
+        auto* intro = editor.overlays().helpBubbles().introBubble();
+        ASSERT_NE(intro, nullptr);
+        ASSERT_TRUE(intro->isVisible());
+
+        rig.processor().getMidiAssignController().setAssignMode(true);
+        editor.overlays().tick();
+        auto* assign = editor.machineView()->assignOverlay();
+        ASSERT_NE(assign, nullptr);
+        ASSERT_TRUE(assign->showsBanner()) << size.toString();
+        const auto card = editor.getLocalArea(assign, assign->bannerBounds());
+        const auto introArea = editor.getLocalArea(&editor.overlays().helpBubbles(), intro->getBounds());
+        ovra::test::ComponentSnapshot::renderAndWrite(editor, "editor-help-intro-midi-learn-" + size.toString());
+        EXPECT_TRUE(!intro->isVisible() || !introArea.intersects(card))
+            << size.toString() << ": intro " << introArea.toString() << " over card " << card.toString();
+
+        rig.processor().getMidiAssignController().setAssignMode(false);
+        editor.overlays().tick();
+        EXPECT_TRUE(intro->isVisible()) << size.toString() << ": the intro is back once the card goes";
+    }
+}

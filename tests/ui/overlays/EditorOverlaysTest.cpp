@@ -56,12 +56,14 @@ struct OverlayEditor : juce::Component, ovra::ui::IEditorOverlayHost
     juce::Component* helpIntroAnchor() override { return &helpButton; }
     ovra::ui::help::HelpContext helpContext() override { return {}; }
     bool wasPluginScanOffered() override { return false; }
+    std::vector<juce::Rectangle<int>> cardsShown() override { return cards; }
     juce::Component* mainViewComponent() override { return &mainView; }
 
     juce::Component mainView;
     juce::TextButton helpButton{"?"};
     ovra::ui::help::HelpModeViewModel helpMode;
     juce::StringArray opened;
+    std::vector<juce::Rectangle<int>> cards;
     std::unique_ptr<ovra::ui::EditorOverlays> overlays;
 };
 
@@ -198,5 +200,40 @@ TEST(EditorOverlays, FirstRunIntroPointsAtHelpUntilGotIt)
     EXPECT_TRUE(static_cast<bool>(settings.get(ovra::ids::helpIntroSeen)));
     editor.overlays->tick();
     EXPECT_FALSE(editor.overlays->isHelpIntroShowing());
+}
+
+// A card where the intro stands: the intro takes another side of its anchor clear of it; with
+// no side clear it gives way, and it is back once the cards go.
+TEST(EditorOverlays, TheFirstRunIntroKeepsClearOfTheCardsOrGivesWay)
+{
+    ovra::test::TempFolder temp;
+    ovra::SettingsStore settings(temp.file("daw-Ovra.settings"));
+    OverlayEditor editor(settings, nullptr);
+    editor.overlays->tick();
+    ASSERT_TRUE(editor.overlays->isHelpIntroShowing());
+    auto* intro = editor.overlays->helpBubbles().introBubble();
+    ASSERT_NE(intro, nullptr);
+    const auto first = intro->getBounds();
+
+    // A card over the intro's left half: the intro moves where it covers none, or gives way.
+    editor.cards = {first.withWidth(first.getWidth() / 2)};
+    editor.overlays->tick();
+    ComponentSnapshot::renderAndWrite(editor, "editor-help-intro-beside-a-card");
+    EXPECT_TRUE(!intro->isVisible() || !intro->getBounds().intersects(editor.cards[0])) << intro->getBounds().toString();
+    // A card below the help button only: left of it is clear, where the intro stays.
+    editor.cards = {juce::Rectangle<int>(first.getRight(), first.getBottom(), 100, 40)};
+    editor.overlays->tick();
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(intro->getBounds(), first);
+
+    editor.cards = {editor.getLocalBounds()};
+    editor.overlays->tick();
+    EXPECT_FALSE(intro->isVisible()) << "a card everywhere: the intro gives way";
+    EXPECT_TRUE(editor.overlays->isHelpIntroShowing()) << "it is not dismissed";
+
+    editor.cards.clear();
+    editor.overlays->tick();
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(intro->getBounds(), first);
 }
 } // namespace
