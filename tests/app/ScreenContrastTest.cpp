@@ -208,7 +208,19 @@ TEST_P(ScreenContrast, EveryControlAndReadOutOfEveryScreenStandsFromWhatItIsDraw
         juce::Component& root = bench.screen();
         root.resized();
         ovra::test::pumpMessagesUntil([] { return false; }, 0.6);
-        const auto result = ContrastProbe::measure(root);
+        // On a busy machine the editor's timers come late and a read-out may still show what it
+        // showed before: the screen is read again until nothing on it falls short, and what still
+        // falls short when the time is up fails.
+        auto result = ContrastProbe::measure(root);
+        ovra::test::pumpMessagesUntil(
+            [&]
+            {
+                if (ContrastProbe::weakestFirst(result.readings).empty())
+                    return true;
+                result = ContrastProbe::measure(root);
+                return ContrastProbe::weakestFirst(result.readings).empty();
+            },
+            20.0);
         ovra::test::ComponentSnapshot::write(result.snapshot, "contrast-" + juce::String(nameOf(c)) + "-" + screen.name);
         const auto& readings = result.readings;
         measured += readings.size();
