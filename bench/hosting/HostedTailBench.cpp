@@ -13,6 +13,7 @@
 #include "model/PadManager.h"
 #include "model/PadParameters.h"
 #include "support/EffectSlotTrees.h"
+#include "support/HostedParameterSetting.h"
 #include "support/PluginFixtures.h"
 #include "support/TempFolder.h"
 
@@ -25,28 +26,6 @@ namespace
 {
 constexpr double tailBenchRate = 48000.0;
 constexpr int tailBenchBlock = 512;
-
-// The exposed parameter of that name set to the normalised value whose text reads as the number.
-bool setPluginNumber(ovra::HostedEffect& effect, const juce::String& name, double number)
-{
-    const auto& table = effect.getParameterTable();
-    for (int i = 0; i < effect.getExposedCount(); ++i)
-    {
-        if (table[static_cast<size_t>(i)].name != name)
-            continue;
-        auto* parameter = effect.getInstanceIfLoaded()->getParameters()[effect.getExposedIndex(i)];
-        double low = 0.0, high = 1.0;
-        for (int step = 0; step < 40; ++step)
-        {
-            const double middle = (low + high) * 0.5;
-            (parameter->getText(static_cast<float>(middle), 32).getDoubleValue() < number ? low : high) = middle;
-        }
-        effect.setValue(i, static_cast<float>(high));
-        effect.setParameter(i, static_cast<float>(high));
-        return true;
-    }
-    return false;
-}
 
 void BM_BlockWhileHostedDelayChainsRingOut(benchmark::State& state)
 {
@@ -92,8 +71,8 @@ void BM_BlockWhileHostedDelayChainsRingOut(benchmark::State& state)
                 return effect != nullptr && !effect->isLoading();
             },
             60.0);
-        if (effect == nullptr || !effect->isLoaded() || !setPluginNumber(*effect, "Time", 3040.0) ||
-            !setPluginNumber(*effect, "Feedback", 0.57))
+        if (effect == nullptr || !effect->isLoaded() || !ovra::test::setHostedNumber(*effect, "Time", 3040.0) ||
+            !ovra::test::setHostedNumber(*effect, "Feedback", 0.57))
             return state.SkipWithError("the delay did not load");
         effects.push_back(effect);
     }

@@ -16,6 +16,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectFolders.h"
+#include "support/ToneFile.h"
 #include "support/BuiltMenus.h"
 #include "support/FailingFolders.h"
 #include "support/MessagePump.h"
@@ -157,16 +158,7 @@ struct WindowMenuBench : ovra::test::ProgramWindowRig
     // A short tone as a WAV file in the test's folder.
     juce::File tone(const juce::String& name)
     {
-        const auto file = temp.file(name);
-        juce::AudioBuffer<float> audio(1, 4000);
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
-        if (writer != nullptr)
-            writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-        return file;
+        return ovra::test::writeToneFile(temp.file(name));
     }
 
     // Whether a click at the middle of `component` reaches it: it shows, in front of the rest.

@@ -10,6 +10,7 @@
 #include "model/PadNumbering.h"
 #include "support/EffectSlotTrees.h"
 #include "support/EngineTestRig.h"
+#include "support/HostedParameterSetting.h"
 #include "support/PendingHostedResets.h"
 #include "support/PluginFixtures.h"
 #include "support/SanitizerBuild.h"
@@ -59,34 +60,11 @@ struct HostedChainRig : EngineTestRig
     // normalised value, or to the one whose text (the plug-in's own wording) reads as a number.
     static bool setNormalised(HostedEffect& effect, const juce::String& name, float value)
     {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            effect.setValue(i, value);
-            effect.setParameter(i, value);
-            return true;
-        }
-        return false;
+        return setHostedNormalised(effect, name, value);
     }
     static bool setNumber(HostedEffect& effect, const juce::String& name, double number)
     {
-        const auto& table = effect.getParameterTable();
-        for (int i = 0; i < effect.getExposedCount(); ++i)
-        {
-            if (table[static_cast<size_t>(i)].name != name)
-                continue;
-            auto* parameter = effect.getInstanceIfLoaded()->getParameters()[effect.getExposedIndex(i)];
-            double low = 0.0, high = 1.0;
-            for (int step = 0; step < 40; ++step)
-            {
-                const double middle = (low + high) * 0.5;
-                (parameter->getText(static_cast<float>(middle), 32).getDoubleValue() < number ? low : high) = middle;
-            }
-            return setNormalised(effect, name, static_cast<float>(high));
-        }
-        return false;
+        return setHostedNumber(effect, name, number);
     }
 
     // The rig renders on the message thread, as a live render: a plug-in reset asked for there

@@ -17,6 +17,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "support/ToneFile.h"
 #include "support/MessagePump.h"
 #include "support/ProgramWindowRig.h"
 #include "support/ScriptedShellDialogs.h"
@@ -295,16 +296,7 @@ juce::Component* menuItemToClick(const juce::String& text)
 // A tone as a WAV file in the folder (a short one unless told).
 juce::File writeTone(const ovra::test::TempFolder& folder, int samples = 4000)
 {
-    const auto file = folder.file("tone.wav");
-    juce::AudioBuffer<float> audio(1, samples);
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-    return file;
+    return ovra::test::writeToneFile(folder.file("tone.wav"), samples);
 }
 
 TEST_F(EditorKeyboard, TheRenameDialogOpensWithTheTypedTextGoingToItsField)

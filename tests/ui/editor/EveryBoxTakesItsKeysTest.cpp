@@ -19,6 +19,7 @@
 #include "padedit/UndoableSampleLoader.h"
 #include "processor/settings/EffectPresetStore.h"
 #include "project/ProjectDocument.h"
+#include "support/ToneFile.h"
 #include "support/ProgramWindowRig.h"
 #include "support/TempFolder.h"
 #include "ui/editor/AboutPanel.h"
@@ -86,16 +87,7 @@ constexpr EveryBoxKeyName everyBoxKeys[] = {
 // A mono tone written as a WAV file.
 juce::File everyBoxTone(const ovra::test::TempFolder& folder)
 {
-    const auto file = folder.file("every-box-tone.wav");
-    juce::AudioBuffer<float> audio(1, 6000);
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-    return file;
+    return ovra::test::writeToneFile(folder.file("every-box-tone.wav"), 6000);
 }
 
 // The program in one of its builds, on the test display with the keyboard, pad 0 holding a

@@ -16,6 +16,7 @@
 #include "processor/settings/SettingsStore.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectFolders.h"
+#include "support/ToneFile.h"
 #include "support/BuiltMenus.h"
 #include "support/FailingFolders.h"
 #include "support/PadNameStep.h"
@@ -68,15 +69,7 @@ enum MenuTestKey : int
 // A short tone as a WAV file.
 juce::File writeMenuTestTone(const juce::File& file)
 {
-    juce::AudioBuffer<float> audio(1, 4000);
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        audio.setSample(0, i, 0.5f * std::sin(0.05f * (float)i));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-    return file;
+    return ovra::test::writeToneFile(file);
 }
 
 
