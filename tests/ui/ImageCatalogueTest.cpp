@@ -15,6 +15,22 @@ namespace ovra::ui::appearance
 {
 namespace
 {
+// An index of three pictures a, b and c, as an earlier version wrote it, their files beside it;
+// the middle entry's name member is given as written (with anything after it).
+juce::String indexOfThreePictures(const juce::File& folder, const juce::String& middleName)
+{
+    juce::String text = "[";
+    for (const char c : {'a', 'b', 'c'})
+    {
+        const auto digits = juce::String::repeatedString(juce::String::charToString(c), 32);
+        folder.getChildFile(digits + ".jpg").replaceWithText("x");
+        const auto name = c == 'b' ? middleName : "\"name\": \"" + juce::String::charToString(c) + "\"";
+        text << (c == 'a' ? "" : ", ") << "{\"id\": \"custom-" << digits << "\", " << name << ", \"file\": \"" << digits
+             << ".jpg\"}";
+    }
+    return text + "]";
+}
+
 
 juce::MemoryBlock pngBytes(int width, int height, juce::Colour colour)
 {
@@ -463,15 +479,7 @@ TEST_F(ImageCatalogueTest, AnIndexWithAnEscapeOfHalfACharacterKeepsEveryPicture)
 {
     const auto folder = temp.file("Backgrounds");
     ASSERT_TRUE(folder.createDirectory());
-    juce::String text = "[";
-    for (const char c : {'a', 'b', 'c'})
-    {
-        const auto digits = juce::String::repeatedString(juce::String::charToString(c), 32);
-        folder.getChildFile(digits + ".jpg").replaceWithText("x");
-        text << (c == 'a' ? "" : ", ") << "{\"id\": \"custom-" << digits << "\", \"name\": \""
-             << (c == 'b' ? "scan\\udcff" : juce::String::charToString(c)) << "\", \"file\": \"" << digits << ".jpg\"}";
-    }
-    folder.getChildFile("backgrounds.json").replaceWithText(text + "]");
+    folder.getChildFile("backgrounds.json").replaceWithText(indexOfThreePictures(folder, "\"name\": \"scan\\udcff\""));
     auto catalogue = backgrounds();
     ASSERT_EQ(catalogue.customEntries().size(), 3u);
     EXPECT_EQ(catalogue.customEntries()[1].name, "scan" + juce::String::charToString(0xFFFD));
@@ -484,15 +492,7 @@ TEST_F(ImageCatalogueTest, AnEntryThatCannotBeReadIsLeftOutAndTheIndexKept)
 {
     const auto folder = temp.file("Backgrounds");
     ASSERT_TRUE(folder.createDirectory());
-    juce::String text = "[";
-    for (const char c : {'a', 'b', 'c'})
-    {
-        const auto digits = juce::String::repeatedString(juce::String::charToString(c), 32);
-        folder.getChildFile(digits + ".jpg").replaceWithText("x");
-        text << (c == 'a' ? "" : ", ") << "{\"id\": \"custom-" << digits << "\", \"name\": \"" << juce::String::charToString(c)
-             << "\", \"file\": \"" << digits << ".jpg\"" << (c == 'b' ? ", \"n\": 1e99999" : "") << "}";
-    }
-    text << "]";
+    const auto text = indexOfThreePictures(folder, "\"name\": \"b\", \"n\": 1e99999");
     const auto index = folder.getChildFile("backgrounds.json");
     index.replaceWithText(text);
     auto catalogue = backgrounds();
